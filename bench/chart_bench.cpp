@@ -2,7 +2,8 @@
 // pixels for the light scene (200 spheres, 30 arrows, 2 planes) and the heaviest scene
 // (ten 121 x 121 transparent height fields, 10 000 spheres, 1 000 labelled arrows).
 // Every frame turns the view by one degree, as a mouse drag does. Scene 0 is the light
-// scene, 1 the heavy one, 2..4 its surfaces, spheres and arrows alone.
+// scene, 1 the heavy one, 2..4 its surfaces, spheres and arrows alone. A zoomed-in lattice
+// gives the cost of building the spheres again at each wheel notch.
 // "CPU" is the time of all threads of the process (Mesa draws on several threads).
 // Run under a display with OpenGL, e.g.:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/chart_bench
@@ -88,6 +89,33 @@ void BM_OpenGL(benchmark::State& state) {
   state.counters["rebuilds"] = gl.Renderer().Rebuilds() - built;
 }
 BENCHMARK(BM_OpenGL)->ArgName("scene")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A wheel notch on a lattice of 21 x 21 x 21 nodes, zoomed in until the nodes, one unit apart,
+// are 200 pixels apart and 60 pixels in radius: every frame has a new scale, so the geometry is
+// built again, as while the wheel turns.
+void BM_OpenGLZoomedLattice(benchmark::State& state) {
+  TOffscreenGL gl;
+  if (!gl.Ok()) {
+    state.SkipWithError(gl.Error().toStdString().c_str());
+    return;
+  }
+  TChart chart;
+  auto* nodes = chart.CreateSeries<TBubble3DSeries>();
+  for (int i = -10; i <= 10; ++i)
+    for (int j = -10; j <= 10; ++j)
+      for (int k = -10; k <= 10; ++k) nodes->AddBubble(i, j, k, 0.3, "", clRed);
+  bool notch = false;
+  for (auto _ : state) {
+    const double half = (notch = !notch) ? 1.6 : 1.65;
+    for (TChartAxis* a : {&chart.BottomAxis(), &chart.LeftAxis(), &chart.DepthAxis()}) {
+      a->SetAutomatic(false);
+      a->SetMinMax(-half, half);
+    }
+    gl.Draw(chart, kFrame);
+  }
+  state.counters["triangles"] = static_cast<double>(gl.Renderer().TriangleCount());
+}
+BENCHMARK(BM_OpenGLZoomedLattice)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // OpenGL frame with the marks and texts painted on top, read back into an image.
 void BM_OpenGLWithMarks(benchmark::State& state) {

@@ -202,13 +202,27 @@ void TGLRenderer::DrawSprites(const TBatch& b) {
   glEnable(GL_LIGHTING);
 }
 
-void TGLRenderer::Build(TBatch& b, const TChartSeries& s, double scale) {
+TGLRenderer::TViewWindow TGLRenderer::TViewWindow::Of(const TProjection& proj) {
+  TViewWindow w;
+  std::copy(&proj.Rot[0][0], &proj.Rot[0][0] + 9, &w.Rot[0][0]);
+  std::copy(proj.Center, proj.Center + 3, w.Center);
+  w.DepthFactor = proj.DepthFactor;
+  w.ScreenX = proj.ScreenX;
+  w.ScreenY = proj.ScreenY;
+  w.Width = proj.Width;
+  w.Height = proj.Height;
+  return w;
+}
+
+void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& proj) {
   ++Rebuilds_;
   Free(b);
   b = TBatch{};
   b.DataRev = s.DataRevision();
   b.StyleRev = s.StyleRevision();
+  const double scale = proj.Scale;
   b.Scale = scale;
+  b.Window = TViewWindow::Of(proj);
   const TSeriesPrimitives prim = Decompose(s, scale);
   b.Transparent = prim.Transparent;
   b.Closed = prim.Mesh.Faces.empty();  // spheres and cones
@@ -324,33 +338,7 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, double scale) {
     PushColor(b.MarkCol, k.Fill);
   }
 
-  // Spheres: tessellated as fine as their size on screen needs; those only a few pixels
-  // across are shaded point sprites, one run per diameter.
-  std::map<int, std::vector<const TPrimSphere*>> sprites;
-  for (const TPrimSphere& sp : prim.Spheres) {
-    const double r = sp.R;
-    if (r * scale < 6) {
-      sprites[std::max(1, static_cast<int>(std::lround(2 * r * scale)))].push_back(&sp);
-      continue;
-    }
-    const TUnitSphere& us = UnitSphere(SphereLevel(r * scale));
-    const unsigned base = static_cast<unsigned>(b.Pos.size() / 3);
-    for (size_t k = 0; k < us.V.size(); k += 3) {
-      const double n[3] = {us.V[k], us.V[k + 1], us.V[k + 2]};
-      const double p[3] = {sp.C[0] + r * n[0], sp.C[1] + r * n[1], sp.C[2] + r * n[2]};
-      vertex(p, n, sp.Fill);
-    }
-    for (unsigned id : us.I) b.Idx.push_back(base + id);
-  }
-  for (const auto& [diameter, list] : sprites) {
-    b.SpriteRuns.push_back({static_cast<unsigned>(b.SpritePos.size() / 3), static_cast<unsigned>(list.size()),
-                            static_cast<float>(diameter), 0});
-    for (const TPrimSphere* sp : list) {
-      b.SpritePos.insert(b.SpritePos.end(),
-                         {static_cast<float>(sp->C[0]), static_cast<float>(sp->C[1]), static_cast<float>(sp->C[2])});
-      PushColor(b.SpriteCol, sp->Fill);
-    }
-  }
+  AddSpheres(b, prim.Spheres, proj);
 
   // Centre of the geometry, for ordering transparent series.
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -364,6 +352,72 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, double scale) {
     }
   for (int j = 0; j < 3; ++j) b.Centre[j] = 0.5 * (lo[j] + hi[j]);
   Upload(b);
+}
+
+// Spheres are tessellated as fine as their size on screen needs; those only a few pixels
+// across are shaded point sprites, one run per diameter. Zooming in on a large lattice makes
+// thousands of spheres large, and their vertices would cost seconds and gigabytes. So the
+// spheres that lie wholly outside the view are left out (the batch is then built again when
+// the view changes), and the rest stay within a budget of vertices: beyond it the finest
+// detail comes down a level at a time.
+void TGLRenderer::AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres, const TProjection& proj) {
+  constexpr size_t kVertexBudget = size_t{1} << 19;  // about 14 MB of vertex data
+  const double scale = proj.Scale;
+  const double stretch = std::max(1.0, proj.DepthFactor);  // depth is scaled before the turn
+  std::map<int, std::vector<const TPrimSphere*>> sprites;
+  std::vector<std::pair<const TPrimSphere*, int>> solid;  // with the level its size asks for
+  size_t perLevel[5] = {0, 0, 0, 0, 0};
+  for (const TPrimSphere& sp : spheres) {
+    const double r = sp.R;
+    if (r * scale < 6) {
+      sprites[std::max(1, static_cast<int>(std::lround(2 * r * scale)))].push_back(&sp);
+      continue;
+    }
+    const auto at = proj.Project(sp.C[0], sp.C[1], sp.C[2]);
+    const double reach = r * scale * stretch + 2;  // and a margin for the edge
+    if (at[0] + reach < 0 || at[0] - reach > proj.Width || at[1] + reach < 0 || at[1] - reach > proj.Height) {
+      b.LeftOut = true;
+      continue;
+    }
+    const int level = SphereLevel(r * scale);
+    solid.push_back({&sp, level});
+    ++perLevel[level];
+  }
+  const auto cost = [&perLevel](int finest, size_t& vertices, size_t& indices) {
+    vertices = indices = 0;
+    for (int level = 0; level < 5; ++level) {
+      const TUnitSphere& us = UnitSphere(std::min(level, finest));
+      vertices += perLevel[level] * (us.V.size() / 3);
+      indices += perLevel[level] * us.I.size();
+    }
+  };
+  int finest = 4;
+  size_t vertices = 0, indices = 0;
+  cost(finest, vertices, indices);
+  while (finest > 0 && vertices > kVertexBudget) cost(--finest, vertices, indices);
+  b.Pos.reserve(b.Pos.size() + 3 * vertices);
+  b.Nrm.reserve(b.Nrm.size() + 3 * vertices);
+  b.Col.reserve(b.Col.size() + 4 * vertices);
+  b.Idx.reserve(b.Idx.size() + indices);
+  for (const auto& [sp, level] : solid) {
+    const TUnitSphere& us = UnitSphere(std::min(level, finest));
+    const unsigned base = static_cast<unsigned>(b.Pos.size() / 3);
+    for (size_t k = 0; k < us.V.size(); ++k) {
+      b.Pos.push_back(static_cast<float>(sp->C[k % 3] + sp->R * us.V[k]));
+      b.Nrm.push_back(us.V[k]);
+    }
+    for (size_t k = 0; k < us.V.size(); k += 3) PushColor(b.Col, sp->Fill);
+    for (const unsigned id : us.I) b.Idx.push_back(base + id);
+  }
+  for (const auto& [diameter, list] : sprites) {
+    b.SpriteRuns.push_back({static_cast<unsigned>(b.SpritePos.size() / 3), static_cast<unsigned>(list.size()),
+                            static_cast<float>(diameter), 0});
+    for (const TPrimSphere* sp : list) {
+      b.SpritePos.insert(b.SpritePos.end(),
+                         {static_cast<float>(sp->C[0]), static_cast<float>(sp->C[1]), static_cast<float>(sp->C[2])});
+      PushColor(b.SpriteCol, sp->Fill);
+    }
+  }
 }
 
 void TGLRenderer::DrawTriangles(const TBatch& b) {
@@ -520,7 +574,9 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   for (const TChartSeries* sr : chart.Series()) {
     if (!sr->Active()) continue;
     TBatch& b = Cache_[sr];
-    if (b.DataRev != sr->DataRevision() || b.StyleRev != sr->StyleRevision() || b.Scale != s) Build(b, *sr, s);
+    if (b.DataRev != sr->DataRevision() || b.StyleRev != sr->StyleRevision() || b.Scale != s ||
+        (b.LeftOut && !(b.Window == TViewWindow::Of(proj))))
+      Build(b, *sr, proj);
     b.Used = true;
     live.push_back({sr, &b});
   }

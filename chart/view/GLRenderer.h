@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/Chart.h"
+#include "chart/Primitives.h"
 #include "chart/Projection.h"
 
 namespace korvex {
@@ -40,9 +41,22 @@ class TGLRenderer : protected QOpenGLFunctions_2_0 {
   size_t TriangleCount() const { return Triangles_; }
 
  private:
+  // The view a batch that left spheres out was built for: another turn, pan, zoom or size
+  // may show others.
+  struct TViewWindow {
+    double Rot[3][3] = {};
+    double Center[3] = {0, 0, 0};
+    double DepthFactor = 1;
+    double ScreenX = 0, ScreenY = 0;
+    int Width = 0, Height = 0;
+    bool operator==(const TViewWindow&) const = default;
+    static TViewWindow Of(const TProjection& proj);
+  };
   struct TBatch {
     std::uint64_t DataRev = 0, StyleRev = 0;
     double Scale = 0;
+    TViewWindow Window;
+    bool LeftOut = false;  // spheres outside the view were left out: built for Window only
     bool Used = false;
     // Lit triangles.
     std::vector<float> Pos, Nrm;
@@ -74,7 +88,8 @@ class TGLRenderer : protected QOpenGLFunctions_2_0 {
     std::vector<unsigned char> SpriteCol;
     std::vector<TRun> SpriteRuns;
   };
-  void Build(TBatch& b, const TChartSeries& s, double scale);
+  void Build(TBatch& b, const TChartSeries& s, const TProjection& proj);
+  void AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres, const TProjection& proj);
   void DrawTriangles(const TBatch& b);
   void Upload(TBatch& b);
   void Free(TBatch& b);

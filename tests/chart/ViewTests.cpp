@@ -437,6 +437,74 @@ TEST(GLRenderer, TurningTheViewRebuildsNoGeometry) {
   EXPECT_EQ(gl.Renderer().Rebuilds(), built + 1);
 }
 
+// The share of pixels, in per cent, that are background in one picture and not in the other,
+// or reddish in one and bluish in the other.
+double ColourClassDifference(const QImage& a, const QImage& b) {
+  const auto cls = [](QRgb c) { return IsWhite(c) ? 0 : qRed(c) > qBlue(c) ? 1 : 2; };
+  int differ = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differ += cls(a.pixel(x, y)) != cls(b.pixel(x, y));
+  return 100.0 * differ / (a.width() * a.height());
+}
+
+// A lattice of spheres zoomed in on: the renderer builds only the spheres that reach into the
+// view, and builds again when a pan or a turn shows others. Layers of alternating colour show
+// a sphere left out wrongly: the one behind it shows through in the other colour.
+TEST(GLRenderer, SpheresOutsideTheViewAreLeftOutUntilTheViewChanges) {
+  TOffscreenGL gl;
+  ASSERT_TRUE(gl.Ok());
+  TChart chart;
+  chart.SetView3D(false);  // x to the right, y up, z away from the viewer
+  for (TChartAxis* a : {&chart.BottomAxis(), &chart.LeftAxis(), &chart.DepthAxis()}) {
+    a->SetAutomatic(false);
+    a->SetMinMax(-0.5, 0.5);  // 200 pixels per unit
+  }
+  auto* s = chart.CreateSeries<TBubble3DSeries>();
+  for (int i = -10; i <= 10; ++i)
+    for (int j = -10; j <= 10; ++j)
+      for (int k = -10; k <= 10; ++k) s->AddBubble(i, j, k, 0.3, "", (i + j + k) % 2 != 0 ? clBlue : clRed);
+  QImage img = gl.Render(chart, kSize);
+  EXPECT_TRUE(IsRed(img.pixel(100, 100))) << std::hex << img.pixel(100, 100);
+  // Only the row of 21 spheres behind the centre reaches into the view: 1 280 triangles each
+  // at the finest detail.
+  EXPECT_GT(gl.Renderer().TriangleCount(), 0u);
+  EXPECT_LE(gl.Renderer().TriangleCount(), 21 * 1280u);
+  int built = gl.Renderer().Rebuilds();
+  chart.View3DOptions().SetHorizOffset(-200);  // the row at x = 1, y = 0 comes to the centre
+  img = gl.Render(chart, kSize);
+  EXPECT_EQ(gl.Renderer().Rebuilds(), ++built);
+  EXPECT_TRUE(IsBlue(img.pixel(100, 100))) << std::hex << img.pixel(100, 100);
+  chart.SetView3D(true);
+  for (const int turn : {30, 80, 200}) {
+    SCOPED_TRACE(turn);
+    chart.View3DOptions().SetRotation(turn);
+    chart.View3DOptions().SetElevation(turn / 2);
+    img = gl.Render(chart, kSize, false);
+    EXPECT_EQ(gl.Renderer().Rebuilds(), ++built);
+    // The two renderers differ at the edges of the spheres (2 to 3 % of the pixels); spheres
+    // left out that reach into the view change tens of per cent.
+    EXPECT_LT(ColourClassDifference(img, Draw(chart, TRenderer::Canvas)), 10);
+  }
+}
+
+// Many spheres that are all large in the view: they get coarser rather than take seconds and
+// hundreds of megabytes to build, and the picture stays whole.
+TEST(GLRenderer, ManyLargeSpheresAreBuiltCoarser) {
+  TOffscreenGL gl;
+  ASSERT_TRUE(gl.Ok());
+  TChart chart;
+  UnitBox(chart);  // 100 pixels per unit
+  auto* s = chart.CreateSeries<TBubble3DSeries>();
+  for (int i = -5; i <= 5; ++i)
+    for (int j = -5; j <= 5; ++j)
+      for (int k = -5; k <= 5; ++k) s->AddBubble(0.1 * i, 0.1 * j, 0.1 * k, 0.6, "", clRed);  // 60 px
+  const QImage img = gl.Render(chart, kSize);
+  EXPECT_GT(gl.Renderer().TriangleCount(), 0u);
+  EXPECT_LT(gl.Renderer().TriangleCount(), 1331 * 1280u / 2);  // the finest detail: 1 280 each
+  EXPECT_TRUE(IsRed(img.pixel(100, 100))) << std::hex << img.pixel(100, 100);
+  EXPECT_GT(InkedPixels(img), 30000);  // the cluster fills the view (194 x 194 pixels inside)
+}
+
 // --- the view widget ---------------------------------------------------------------
 
 class ViewTest : public ::testing::Test {
