@@ -305,10 +305,16 @@ void ButtonCopySlideClick() {
 void InstallLecturePlayer(TForm1& form) {
   Ui::TForm1& f = form.Controls();
   // Only a pick by the user plays a slide or shows a map; the player selects without it.
-  QObject::connect(f.ComboBoxSteps, &QComboBox::activated, &form,
-                   [] { RunCommand([] { RunSlide(false); }); });
-  QObject::connect(f.ComboBoxFig, &QComboBox::activated, &form,
-                   [] { RunCommand([] { ComboBoxFigChange(); }); });
+  // A pick with Return in the open list arrives while Qt still delivers that key, holding the
+  // window the key went to. A slide may switch OpenGL on, and Qt then replaces the main
+  // window's native window; the key would go on to the window that has gone. So a pick takes
+  // effect once that delivery is over, from the event loop.
+  QObject::connect(
+      f.ComboBoxSteps, &QComboBox::activated, &form, [] { RunCommand([] { RunSlide(false); }); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      f.ComboBoxFig, &QComboBox::activated, &form, [] { RunCommand([] { ComboBoxFigChange(); }); },
+      Qt::QueuedConnection);
   qApp->installEventFilter(new TLectureKeys(&form));
   auto* strip = new TStripKeys(&form);
   f.ComboBoxSteps->installEventFilter(strip);

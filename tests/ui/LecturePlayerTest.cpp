@@ -52,10 +52,17 @@ class LecturePlayerTest : public WindowFixture {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
     QApplication::sendEvent(target != nullptr ? target : form.get(), &press);
   }
-  // Picks a slide in the drop-down as the user does.
+  // Picks a slide in the drop-down as the user does; it plays when the event loop next runs.
   void pick(int index) {
     f().ComboBoxSteps->setCurrentIndex(index);
     emit f().ComboBoxSteps->activated(index);
+    QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
+  }
+  // Picks an example map in its drop-down as the user does.
+  void pickMap(int index) {
+    f().ComboBoxFig->setCurrentIndex(index);
+    emit f().ComboBoxFig->activated(index);
+    QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
   }
   QString status() { return form->StatusText(); }
   int points() { return form->Charts().SeriesPointRes->Count(); }
@@ -309,8 +316,7 @@ TEST_F(LecturePlayerTest, ExampleMaps) {
 
   // A broken file: the error box, and the chart stays.
   const int broken = f().ComboBoxFig->findText(QStringLiteral("2_broken"));
-  f().ComboBoxFig->setCurrentIndex(broken);
-  emit f().ComboBoxFig->activated(broken);
+  pickMap(broken);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors.front().contains(QStringLiteral("2_broken.gif")))
       << errors.front().toStdString();
@@ -320,15 +326,13 @@ TEST_F(LecturePlayerTest, ExampleMaps) {
   // A listed file that has gone shows the picture held before.
   const int gone = f().ComboBoxFig->findText(QStringLiteral("3_gone"));
   ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("3_gone.gif"))));
-  f().ComboBoxFig->setCurrentIndex(gone);
-  emit f().ComboBoxFig->activated(gone);
+  pickMap(gone);
   EXPECT_EQ(errors.size(), 1);
   EXPECT_TRUE(f().Image1->isVisibleTo(form.get()));
   EXPECT_FALSE(f().Image1->pixmap().isNull());
 
   // The empty item brings the chart back.
-  f().ComboBoxFig->setCurrentIndex(0);
-  emit f().ComboBoxFig->activated(0);
+  pickMap(0);
   EXPECT_TRUE(f().Chart1->isVisibleTo(form.get()));
   EXPECT_FALSE(f().Image1->isVisibleTo(form.get()));
   LoadFigures(QStringLiteral("Fig"));
@@ -387,8 +391,7 @@ TEST_F(LecturePlayerTest, ShippedMapsDecodeThroughQt) {
   ASSERT_GE(box.count(), 7) << "the empty item and at least six maps";
   QSet<int> numbers;
   for (int i = 1; i < box.count(); ++i) {
-    box.setCurrentIndex(i);
-    emit box.activated(i);
+    pickMap(i);
     EXPECT_TRUE(errors.isEmpty()) << box.itemText(i).toStdString()
                                   << errors.join('\n').toStdString();
     EXPECT_EQ(f().Image1->pixmap().size(), QSize(540, 540)) << box.itemText(i).toStdString();
