@@ -571,11 +571,12 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   // Bring the cache up to date; series that are gone are dropped.
   for (auto& [k, b] : Cache_) b.Used = false;
   std::vector<std::pair<const TChartSeries*, TBatch*>> live;
+  const TViewWindow window = TViewWindow::Of(proj);
   for (const TChartSeries* sr : chart.Series()) {
     if (!sr->Active()) continue;
     TBatch& b = Cache_[sr];
     if (b.DataRev != sr->DataRevision() || b.StyleRev != sr->StyleRevision() || b.Scale != s ||
-        (b.LeftOut && !(b.Window == TViewWindow::Of(proj))))
+        (b.LeftOut && !(b.Window == window)))
       Build(b, *sr, proj);
     b.Used = true;
     live.push_back({sr, &b});
