@@ -97,6 +97,15 @@ void MarkFont(TSeriesMarks& m, bool visible, int height) {
   m.Frame = false;
 }
 
+// The wave vectors K0, Kh and Q: named beside their middles, before any other label.
+void BeamMarks(TVector3DSeries& s) {
+  TSeriesMarks& m = s.Marks();
+  MarkFont(m, true, 16);
+  m.Transparent = true;
+  m.AtMiddle = true;
+  m.Priority = 3;
+}
+
 }  // namespace
 
 TChartCatalogue::TChartCatalogue()
@@ -128,6 +137,7 @@ TChartCatalogue::TChartCatalogue()
   SeriesVec2 = Vectors(Chart1, "SeriesVec2", 20, false, 1);
   SeriesVec2->Pen().EndStyle = TPenEndStyle::esFlat;
   MarkFont(SeriesVec2->Marks(), false, 21);
+  SeriesVec2->Marks().Priority = 2;
   SeriesVec2->SetUseColorRange(false);
 
   SeriesSurfInc = TriSurface(Chart1, "SeriesSurfInc", false, clRed);
@@ -138,14 +148,17 @@ TChartCatalogue::TChartCatalogue()
 
   SeriesBeams2 = Vectors(Chart1, "SeriesBeams2", 3, true, 3);
   SeriesBeams2->Pen().Style = TPenStyle::psDash;
+  BeamMarks(*SeriesBeams2);
 
   SeriesBeams = Vectors(Chart1, "SeriesBeams", 3, true, 3);
   SeriesBeams->Brush().Color = clBlack;
+  BeamMarks(*SeriesBeams);
 
   SeriesVec = Vectors(Chart1, "SeriesVec", 5, false, 1);
   SeriesVec->StartArrow().Visible = true;
   SeriesVec->StartArrow().Width = 5;
   MarkFont(SeriesVec->Marks(), true, 21);
+  SeriesVec->Marks().Priority = 2;
   SeriesVec->SetUseColorRange(false);
 
   SeriesDetector = Chart1.CreateSeries<TPoint3DSeries>("SeriesDetector");
@@ -164,14 +177,20 @@ TChartCatalogue::TChartCatalogue()
 
   // --- Chart2: reciprocal space ---
   SeriesVecRecipr2 = Vectors(Chart2, "SeriesVecRecipr2", 4, true, 4);
+  // The wave vectors of the reciprocal chart are never hidden by the nodes around them.
   SeriesBeamsRec = Vectors(Chart2, "SeriesBeamsRec", 3, true, 3);
   SeriesBeamsRec2 = Vectors(Chart2, "SeriesBeamsRec2", 3, true, 3);
   SeriesBeamsRec2->Pen().Style = TPenStyle::psDash;
+  for (TVector3DSeries* beams : {SeriesBeamsRec, SeriesBeamsRec2}) {
+    beams->SetOnTop(true);
+    BeamMarks(*beams);
+  }
 
   SeriesPointRes = Bubbles(Chart2, "SeriesPointRes", 13, false, 0);
   SeriesPointRes->Pointer().Pen.Style = TPenStyle::psDash;
   {
     TSeriesMarks& m = SeriesPointRes->Marks();
+    m.Priority = 1;
     m.Visible = false;
     m.Transparent = true;
     m.Font.Bold = true;
@@ -184,6 +203,7 @@ TChartCatalogue::TChartCatalogue()
   SeriesVecRecipr->StartArrow().Width = 3;
   {
     TSeriesMarks& m = SeriesVecRecipr->Marks();
+    m.Priority = 2;
     m.Visible = true;
     m.Transparent = true;
     m.Font.Bold = true;

@@ -174,6 +174,7 @@ void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s) {
 void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s) {
   const auto& pts = s.Points();
   const TChartPen& pen = s.Pen();
+  out.OnTop = s.OnTop();
   for (size_t i = 0; i < pts.size(); ++i) {
     const TChartPoint& q = pts[i];
     if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
@@ -228,6 +229,96 @@ TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit) {
       break;
   }
   return out;
+}
+
+}  // namespace korvex
+
+namespace korvex {
+
+namespace {
+
+// Faces of height fields curve, and meshes of many faces are surfaces, not flat shapes;
+// planes are looked for among the faces of small flat meshes only.
+constexpr size_t kMaxFlatFaces = 64;
+constexpr size_t kMaxSummarySegments = 64;
+
+bool SamePlane(const std::array<double, 4>& a, const std::array<double, 4>& b, double tolerance) {
+  const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  if (dot > 0) return dot > 1 - 1e-9 && std::fabs(a[3] - b[3]) <= tolerance;
+  return dot < -(1 - 1e-9) && std::fabs(a[3] + b[3]) <= tolerance;
+}
+
+}  // namespace
+
+TPlaneSummary SummarizePlanes(const TSeriesPrimitives& prim) {
+  TPlaneSummary out;
+  const TPrimMesh& m = prim.Mesh;
+  if (!m.Smooth && m.Faces.size() <= kMaxFlatFaces) {
+    for (const TPrimMesh::TFace& f : m.Faces) {
+      const auto& a = m.Vertices[f.V[0]];
+      const auto& b = m.Vertices[f.V[1]];
+      const auto& c = m.Vertices[f.V[f.Count - 1]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      if (!(len > 0) || !std::isfinite(len)) continue;
+      for (double& x : n) x /= len;
+      const std::array<double, 4> plane{n[0], n[1], n[2], n[0] * a[0] + n[1] * a[1] + n[2] * a[2]};
+      // A quadrilateral whose fourth corner is off the plane of the first three is no plane.
+      bool flat = true;
+      for (unsigned k = 0; k < f.Count && flat; ++k) {
+        const auto& p = m.Vertices[f.V[k]];
+        flat = std::fabs(n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - plane[3]) <= 1e-9 * (1 + std::fabs(plane[3]) + len);
+      }
+      if (!flat) continue;
+      if (std::none_of(out.Planes.begin(), out.Planes.end(),
+                       [&](const auto& q) { return SamePlane(q, plane, 1e-12 * (1 + std::fabs(plane[3]))); }))
+        out.Planes.push_back(plane);
+    }
+  }
+  if (prim.Segments.size() <= kMaxSummarySegments)
+    for (const TPrimSegment& g : prim.Segments)
+      out.Segments.push_back({g.A[0], g.A[1], g.A[2], g.B[0], g.B[1], g.B[2]});
+  return out;
+}
+
+bool TCoplanarRanks::Any() const {
+  return std::any_of(FaceRank.begin(), FaceRank.end(), [](int r) { return r > 0; }) ||
+         std::any_of(SegmentOnFace.begin(), SegmentOnFace.end(), [](char c) { return c != 0; });
+}
+
+TCoplanarRanks RankCoplanar(const std::vector<const TPlaneSummary*>& series, double span) {
+  const size_t n = series.size();
+  TCoplanarRanks r;
+  r.FaceRank.assign(n, 0);
+  r.SegmentOnFace.assign(n, 0);
+  const double tolerance = 1e-9 * std::max(1.0, std::isfinite(span) ? span : 1.0);
+  for (size_t i = 0; i < n; ++i) {
+    if (series[i] == nullptr) continue;
+    for (size_t j = i + 1; j < n; ++j) {
+      if (series[j] == nullptr) continue;
+      const bool shared = std::any_of(series[i]->Planes.begin(), series[i]->Planes.end(), [&](const auto& p) {
+        return std::any_of(series[j]->Planes.begin(), series[j]->Planes.end(),
+                           [&](const auto& q) { return SamePlane(p, q, tolerance); });
+      });
+      if (shared) ++r.FaceRank[i];
+    }
+    for (size_t j = 0; j < n && !r.SegmentOnFace[i]; ++j) {
+      if (j == i || series[j] == nullptr) continue;
+      for (const auto& s : series[i]->Segments) {
+        const auto on = [&](const std::array<double, 4>& p) {
+          return std::fabs(p[0] * s[0] + p[1] * s[1] + p[2] * s[2] - p[3]) <= tolerance &&
+                 std::fabs(p[0] * s[3] + p[1] * s[4] + p[2] * s[5] - p[3]) <= tolerance;
+        };
+        if (std::any_of(series[j]->Planes.begin(), series[j]->Planes.end(), on)) {
+          r.SegmentOnFace[i] = 1;
+          break;
+        }
+      }
+    }
+  }
+  return r;
 }
 
 }  // namespace korvex

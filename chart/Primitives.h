@@ -94,11 +94,44 @@ struct TSeriesPrimitives {
   TPointerStyle MarkerShape = TPointerStyle::psRectangle;
   // Spheres, markers or faces are see-through.
   bool Transparent = false;
+  // Painted over everything else, segments and arrowheads inside a white halo.
+  bool OnTop = false;
 };
+
+// The width a halo adds round a line or an arrowhead drawn on top, in pixels on each side.
+inline constexpr float HaloWidth = 2;
 
 // The pieces of a series as drawn at pixelsPerUnit pixels per axis unit (the projection's
 // scale): height-field cells under 24 pixels are merged k by k through the true grid nodes,
 // which keeps the picture and divides the faces by k squared.
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit);
+
+}  // namespace korvex
+
+namespace korvex {
+
+// Faces and pen segments of different series that lie in one plane: the crystal's top face,
+// the top lattice plane and the surface square, or an axis drawn in the surface square. A
+// renderer that ordered them by depth alone would interleave them at random (a staircase of
+// alternating colours on the canvas, a face split along its diagonal in OpenGL). The rule:
+// of coplanar faces, the series drawn later shows; a segment lying in a face shows over it.
+struct TPlaneSummary {
+  // The planes of the series' flat faces, each once: unit normal and offset (n . p = d).
+  std::vector<std::array<double, 4>> Planes;
+  // Its pen segments, end points.
+  std::vector<std::array<double, 6>> Segments;
+};
+TPlaneSummary SummarizePlanes(const TSeriesPrimitives& prim);
+
+struct TCoplanarRanks {
+  // For each series: how many series drawn after it have a face in a plane of its faces
+  // (0: it shows where faces meet); a renderer moves its faces back by that many steps.
+  std::vector<int> FaceRank;
+  // For each series: one of its segments lies in the plane of a face of another series.
+  std::vector<char> SegmentOnFace;
+  bool Any() const;
+};
+// series in drawing order; span is the size of the scene (axis units), for the tolerance.
+TCoplanarRanks RankCoplanar(const std::vector<const TPlaneSummary*>& series, double span);
 
 }  // namespace korvex

@@ -143,6 +143,12 @@ TVector3DSeries::TVector3DSeries(TChart* owner) : TChartSeries(owner) {
   StartArrow_.Visible = false;
 }
 
+void TVector3DSeries::SetOnTop(bool onTop) {
+  if (onTop == OnTop_) return;
+  OnTop_ = onTop;
+  StyleChanged();
+}
+
 void TVector3DSeries::AddVector(double x0, double y0, double z0, double x1, double y1, double z1,
                                 const std::string& label, TColor color) {
   TChartPoint p;

@@ -48,6 +48,10 @@ struct TSeriesMarks {
   bool Clip = false;         // not drawn outside the chart box
   bool Frame = true;         // outline around the box
   bool Arrow = true;         // connector line from the point to the label
+  // Where labels would overlap, those of higher priority are placed first; the rest move
+  // aside or are left out.
+  int Priority = 0;
+  bool AtMiddle = false;  // vectors: labelled beside the middle of the arrow, not its end
   TChartFont Font;
   TColor BackColor = 0xE1FFFF;  // light yellow box
 };
@@ -202,12 +206,17 @@ class TVector3DSeries : public TChartSeries {
   TChartBrush& Brush() { StyleChanged(); return Brush_; }
   bool UseColorRange() const { return UseColorRange_; }
   void SetUseColorRange(bool use);
+  // Drawn over every other series of the chart, each arrow inside a white halo: the arrows a
+  // scene is about, which nothing may hide.
+  bool OnTop() const { return OnTop_; }
+  void SetOnTop(bool onTop);
 
  private:
   TArrowHead StartArrow_;
   TArrowHead EndArrow_;
   TChartBrush Brush_;
   bool UseColorRange_ = true;
+  bool OnTop_ = false;
 };
 
 // Common part of the two surface kinds.

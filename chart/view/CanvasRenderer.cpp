@@ -143,13 +143,16 @@ void TCanvasRenderer::AddPolygon(const TProjection& proj, const double (*w)[3], 
   p.Outline = outline ? 1 : (seams ? 2 : 0);
   p.PenColor = outline ? pen : p.Fill;
   p.PenWidth = outline ? penWidth : 1;
-  double depth = 0;
+  double depth = 0, nearest = HUGE_VAL, farthest = -HUGE_VAL;
   for (int i = 0; i < n; ++i) {
     const auto s = proj.Project(w[i][0], w[i][1], w[i][2]);
     Pts_.emplace_back(s[0], s[1]);
     depth += s[2];
+    nearest = std::min(nearest, s[2]);
+    farthest = std::max(farthest, s[2]);
   }
   p.Depth = static_cast<float>(depth / n);
+  if (farthest - nearest > PolygonDepthExtent_) PolygonDepthExtent_ = static_cast<float>(farthest - nearest);
   Pieces_.push_back(p);
 }
 
@@ -319,21 +322,55 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
   // The pieces of each series are kept until its points, its looks or the zoom change.
   for (auto& [k, c] : Cache_) c.Used = false;
   int order = 0;
+  std::vector<const TPlaneSummary*> planes;
+  std::vector<std::pair<size_t, size_t>> ranges;  // the pieces of each series drawn
+  float extent = 0;                              // of one polygon piece in a plane shared
   for (const TChartSeries* s : chart.Series()) {
     if (s->Active()) {
       TCached& c = Cache_[s];
       if (c.DataRev != s->DataRevision() || c.StyleRev != s->StyleRevision() || c.Scale != proj.Scale) {
         c.Prim = Decompose(*s, proj.Scale);
+        c.Planes = SummarizePlanes(c.Prim);
         c.DataRev = s->DataRevision();
         c.StyleRev = s->StyleRevision();
         c.Scale = proj.Scale;
       }
       c.Used = true;
+      const size_t first = Pieces_.size();
+      PolygonDepthExtent_ = 0;
       AddPrimitives(c.Prim, order, proj);
+      if (!c.Planes.Planes.empty()) extent = std::max(extent, PolygonDepthExtent_);
+      if (c.Prim.OnTop)
+        for (size_t k = first; k < Pieces_.size(); ++k) Pieces_[k].Top = true;
+      planes.push_back(&c.Planes);
+      ranges.emplace_back(first, Pieces_.size());
     }
     ++order;
   }
   std::erase_if(Cache_, [](const auto& entry) { return !entry.second.Used; });
+  // Coplanar faces and segments: the faces of a series that a later one covers move back, and
+  // a segment lying in a face comes forward, each by more than the depth two overlapping pieces
+  // of one plane can differ by, so that the rule and not the cut of the pieces decides.
+  double lo[3], hi[3], span = 0;
+  for (int k = 0; k < 3; ++k) {
+    chart.AxisRange(k, lo[k], hi[k]);
+    span = std::max(span, hi[k] - lo[k]);
+  }
+  const TCoplanarRanks ranks = RankCoplanar(planes, span);
+  if (ranks.Any()) {
+    float far = 0;
+    for (const TPiece& p : Pieces_)
+      if (std::isfinite(p.Depth)) far = std::max(far, std::fabs(p.Depth));
+    const float step = 2 * extent + 1e-5f * (1 + far);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      const float back = static_cast<float>(ranks.FaceRank[i]) * step;
+      for (size_t k = ranges[i].first; k < ranges[i].second; ++k) {
+        TPiece& p = Pieces_[k];
+        if (p.K == TPiece::Polygon) p.Depth += back;
+        if (p.K == TPiece::Line && ranks.SegmentOnFace[i]) p.Depth -= step;
+      }
+    }
+  }
   // Pieces far outside any window (huge coordinates or radii) are left out: the
   // painter works in fixed point and must not see them.
   constexpr double kFar = 1e6;
@@ -347,6 +384,8 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
                                }),
                 Pieces_.end());
   std::stable_sort(Pieces_.begin(), Pieces_.end(), [](const TPiece& a, const TPiece& b) { return a.Depth > b.Depth; });
+  // Series drawn on top come last, in their own order of depth.
+  std::stable_partition(Pieces_.begin(), Pieces_.end(), [](const TPiece& p) { return !p.Top; });
 }
 
 const QImage& TCanvasRenderer::SphereSprite(QRgb color, int d, const TPiece& outline, int margin) {
@@ -418,7 +457,31 @@ void TCanvasRenderer::Paint(QPainter& painter, QSize size) {
     brushOk = true;
   };
   const auto square = static_cast<unsigned char>(TPenEndStyle::esSquare);
-  for (const TPiece& p : Pieces_) {
+  // Before the first piece drawn on top: the white halos of all of them, so that each arrow
+  // stands out from whatever lies under it, and no halo covers another arrow.
+  auto halos = [&](std::vector<TPiece>::const_iterator from) {
+    antialias(true);
+    const QRgb white = qRgba(255, 255, 255, 255);
+    for (auto it = from; it != Pieces_.end(); ++it) {
+      const QPointF* pts = Pts_.data() + it->First;
+      if (it->K == TPiece::Line && it->Style != static_cast<unsigned char>(TPenStyle::psClear)) {
+        setPen({white, std::max(1.0f, it->PenWidth) + 2 * HaloWidth, 0,
+                static_cast<unsigned char>(TPenEndStyle::esRound)});
+        painter.drawLine(pts[0], pts[1]);
+      } else if (it->K == TPiece::Polygon) {
+        setPen({white, 2 * HaloWidth, 0, static_cast<unsigned char>(TPenEndStyle::esRound)});
+        setBrush(white);
+        painter.drawConvexPolygon(pts, static_cast<int>(it->Count));
+      }
+    }
+  };
+  bool haloed = false;
+  for (auto piece = Pieces_.cbegin(); piece != Pieces_.cend(); ++piece) {
+    const TPiece& p = *piece;
+    if (p.Top && !haloed) {
+      haloed = true;
+      halos(piece);
+    }
     const QPointF* pts = Pts_.data() + p.First;
     switch (p.K) {
       case TPiece::Polygon: {
@@ -512,8 +575,43 @@ void TCanvasRenderer::Paint(QPainter& painter, QSize size) {
   }
 }
 
+namespace {
+
+// Boxes already placed, in buckets of a coarse grid, for finding the ones a new box meets.
+class TPlacedBoxes {
+ public:
+  explicit TPlacedBoxes(QSizeF area) : Columns_(Bucket(area.width()) + 1), Rows_(Bucket(area.height()) + 1) {
+    Buckets_.resize(static_cast<size_t>(Columns_) * static_cast<size_t>(Rows_));
+  }
+  bool Free(const QRectF& box) const {
+    const QRect cells = Cells(box);
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+      for (int x = cells.left(); x <= cells.right(); ++x)
+        for (const QRectF& other : Buckets_[Index(x, y)])
+          if (other.intersects(box)) return false;
+    return true;
+  }
+  void Add(const QRectF& box) {
+    const QRect cells = Cells(box);
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+      for (int x = cells.left(); x <= cells.right(); ++x) Buckets_[Index(x, y)].push_back(box);
+  }
+
+ private:
+  static constexpr double kCell = 48;
+  static int Bucket(double v) { return static_cast<int>(std::clamp(v / kCell, 0.0, 1000.0)); }
+  QRect Cells(const QRectF& box) const {
+    return QRect(QPoint(std::min(Columns_ - 1, Bucket(box.left())), std::min(Rows_ - 1, Bucket(box.top()))),
+                 QPoint(std::min(Columns_ - 1, Bucket(box.right())), std::min(Rows_ - 1, Bucket(box.bottom()))));
+  }
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(Columns_) + static_cast<size_t>(x); }
+  int Columns_, Rows_;
+  std::vector<std::vector<QRectF>> Buckets_;
+};
+
+}  // namespace
+
 std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& proj, QSize size) {
-  std::vector<TChartLabel> out;
   const QRectF area(0, 0, size.width(), size.height());
   QHash<int, QFontMetricsF> metrics;  // by height and weight
   auto make = [&metrics](const QString& text, const TChartFont& f, QPointF anchor, bool boxed) {
@@ -540,45 +638,11 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
     l.Box = r;
     return l;
   };
-  for (const TChartSeries* s : chart.Series()) {
-    if (!s->Active() || !s->Marks().Visible) continue;
-    const TSeriesMarks& m = s->Marks();
-    const bool vec = s->Kind() == TSeriesKind::Vector3D;
-    const bool atStart = vec && static_cast<const TVector3DSeries*>(s)->StartArrow().Visible &&
-                         !static_cast<const TVector3DSeries*>(s)->EndArrow().Visible;
-    for (const TChartPoint& q : s->Points()) {
-      if (q.Label.empty()) continue;
-      double x = q.X, y = q.Y, z = q.Z;
-      if (vec && !atStart) {
-        x = q.EndX;
-        y = q.EndY;
-        z = q.EndZ;
-      }
-      if (!Finite3(x, y, z)) continue;
-      const auto c = proj.Project(x, y, z);
-      if (!(std::fabs(c[0]) < 1e6 && std::fabs(c[1]) < 1e6)) continue;  // far outside the window
-      double off = 4;
-      if (s->Kind() == TSeriesKind::Bubble3D && std::isfinite(q.Radius) && q.Radius > 0)
-        off = std::min(1e4, q.Radius * proj.ScaleAt(c[2]) * 0.75);
-      else if (vec)
-        off = 6;
-      TChartLabel l = make(QString::fromStdString(q.Label), m.Font, QPointF(c[0] + off, c[1] - off), !m.Transparent);
-      l.Box.translate(0, -l.Box.height());
-      l.Filled = !m.Transparent;
-      l.Frame = !m.Transparent && m.Frame;
-      l.Back = ToQColor(m.BackColor);
-      if (m.Clip) {
-        // A clipped mark is not drawn for a point outside the chart; one whose point is inside
-        // but which reaches over an edge (an axis label beside its arrow's tip) is moved inside.
-        if (!area.contains(QPointF(c[0], c[1]))) continue;
-        l.Box.moveLeft(std::clamp(l.Box.left(), area.left(),
-                                  std::max(area.left(), area.right() - l.Box.width())));
-        l.Box.moveTop(std::clamp(l.Box.top(), area.top(),
-                                 std::max(area.top(), area.bottom() - l.Box.height())));
-      }
-      out.push_back(l);
-    }
-  }
+
+  // Titles and the foot lines keep their places; the marks of the series are placed round
+  // them and round one another, so that no two labels overprint.
+  std::vector<TChartLabel> out;
+  TPlacedBoxes placed(area.size());
   auto title = [&](const TChartTitle& t, bool top) {
     if (!t.Visible || t.Text.empty()) return;
     TChartLabel l = make(QString::fromStdString(t.Text), t.Font, QPointF(0, 0), false);
@@ -588,11 +652,122 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
       const double x = t.AlignLeft ? 2 : (size.width() - l.Box.width()) / 2;
       l.Box.moveTopLeft(QPointF(x, top ? 2 : size.height() - l.Box.height() - 2));
     }
+    placed.Add(l.Box);
     out.push_back(l);
   };
   title(chart.Title(), true);
   title(chart.Foot(), false);
   title(chart.SubFoot(), false);
+  // No label covers the arrows drawn on top.
+  for (const TChartSeries* s : chart.Series()) {
+    if (!s->Active() || s->Kind() != TSeriesKind::Vector3D || !static_cast<const TVector3DSeries*>(s)->OnTop())
+      continue;
+    const double half = 0.5 * std::max(1, s->Pen().Width) + HaloWidth;
+    for (const TChartPoint& q : s->Points()) {
+      if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
+      const auto a = proj.Project(q.X, q.Y, q.Z);
+      const auto b = proj.Project(q.EndX, q.EndY, q.EndZ);
+      const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+      if (!(len < 1e5)) continue;
+      const int steps = static_cast<int>(len / 4) + 1;
+      for (int k = 0; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
+        const QPointF p(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t);
+        if (area.contains(p)) placed.Add(QRectF(p.x() - half, p.y() - half, 2 * half, 2 * half));
+      }
+    }
+  }
+
+  struct TMark {
+    TChartLabel Label;
+    QPointF Anchor;
+    QPointF Across;  // vectors labelled at the middle: unit normal of the arrow on screen
+    double Offset;
+    double Depth;
+    int Priority;
+    bool Clip;
+  };
+  std::vector<TMark> marks;
+  for (const TChartSeries* s : chart.Series()) {
+    if (!s->Active() || !s->Marks().Visible) continue;
+    const TSeriesMarks& m = s->Marks();
+    const bool vec = s->Kind() == TSeriesKind::Vector3D;
+    const bool atStart = vec && static_cast<const TVector3DSeries*>(s)->StartArrow().Visible &&
+                         !static_cast<const TVector3DSeries*>(s)->EndArrow().Visible;
+    for (const TChartPoint& q : s->Points()) {
+      if (q.Label.empty()) continue;
+      double x = q.X, y = q.Y, z = q.Z;
+      QPointF across;
+      if (vec && m.AtMiddle) {
+        if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
+        const auto a = proj.Project(q.X, q.Y, q.Z);
+        const auto b = proj.Project(q.EndX, q.EndY, q.EndZ);
+        const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+        if (len > 1e-6) across = QPointF(-(b[1] - a[1]) / len, (b[0] - a[0]) / len);
+        x = 0.5 * (q.X + q.EndX);
+        y = 0.5 * (q.Y + q.EndY);
+        z = 0.5 * (q.Z + q.EndZ);
+      } else if (vec && !atStart) {
+        x = q.EndX;
+        y = q.EndY;
+        z = q.EndZ;
+      }
+      if (!Finite3(x, y, z)) continue;
+      const auto c = proj.Project(x, y, z);
+      if (!(std::fabs(c[0]) < 1e6 && std::fabs(c[1]) < 1e6)) continue;  // far outside the window
+      // A clipped mark is not drawn for a point outside the chart.
+      if (m.Clip && !area.contains(QPointF(c[0], c[1]))) continue;
+      double off = 4;
+      if (s->Kind() == TSeriesKind::Bubble3D && std::isfinite(q.Radius) && q.Radius > 0)
+        off = std::min(1e4, q.Radius * proj.ScaleAt(c[2]) * 0.75);
+      else if (vec)
+        off = 6;
+      TMark mark{make(QString::fromStdString(q.Label), m.Font, QPointF(0, 0), !m.Transparent),
+                 QPointF(c[0], c[1]), across, off, c[2], m.Priority, m.Clip};
+      mark.Label.Filled = !m.Transparent;
+      mark.Label.Frame = !m.Transparent && m.Frame;
+      mark.Label.Back = ToQColor(m.BackColor);
+      marks.push_back(std::move(mark));
+    }
+  }
+  // The most important first; of equals, the nearest.
+  std::stable_sort(marks.begin(), marks.end(), [](const TMark& a, const TMark& b) {
+    return a.Priority != b.Priority ? a.Priority > b.Priority : a.Depth < b.Depth;
+  });
+  for (TMark& mark : marks) {
+    const double w = mark.Label.Box.width(), h = mark.Label.Box.height();
+    const QPointF c = mark.Anchor;
+    const double o = mark.Offset;
+    // Beside the point: above right (the usual place), above left, below right, below left;
+    // a label at an arrow's middle goes to either side of the arrow first.
+    QPointF corners[6];
+    int count = 0;
+    if (!mark.Across.isNull()) {
+      const QPointF n = mark.Across;
+      const double reach = o + 0.5 * (std::fabs(n.x()) * w + std::fabs(n.y()) * h);
+      for (const double side : {1.0, -1.0})
+        corners[count++] = c + side * reach * n - QPointF(w / 2, h / 2);
+    }
+    corners[count++] = QPointF(c.x() + o, c.y() - o - h);
+    corners[count++] = QPointF(c.x() - o - w, c.y() - o - h);
+    corners[count++] = QPointF(c.x() + o, c.y() + o);
+    corners[count++] = QPointF(c.x() - o - w, c.y() + o);
+    for (int k = 0; k < count; ++k) {
+      QRectF box(corners[k], QSizeF(w, h));
+      if (mark.Clip && k == 0) {
+        // The usual place is moved inside the chart where it reaches over an edge (an axis
+        // label beside its arrow's tip).
+        box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - w)));
+        box.moveTop(std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() - h)));
+      }
+      if (mark.Clip && !area.contains(box)) continue;
+      if (!placed.Free(box)) continue;
+      placed.Add(box);
+      mark.Label.Box = box;
+      out.push_back(mark.Label);
+      break;
+    }
+  }
   return out;
 }
 

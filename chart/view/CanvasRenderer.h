@@ -54,6 +54,7 @@ class TCanvasRenderer {
     unsigned char Style;  // pen style, or marker shape
     unsigned char Cap;
     unsigned char Outline;  // spheres and polygons: 1 when outlined
+    bool Top;               // of a series drawn on top, in a halo
     float Depth;
     int Order;
     unsigned First;  // into Pts_
@@ -68,6 +69,7 @@ class TCanvasRenderer {
     double Scale = 0;
     bool Used = false;
     TSeriesPrimitives Prim;
+    TPlaneSummary Planes;
   };
   void Build(const TChart& chart, const TProjection& proj);
   void AddPrimitives(const TSeriesPrimitives& prim, int order, const TProjection& proj);
@@ -87,6 +89,7 @@ class TCanvasRenderer {
   std::unordered_map<const TChartSeries*, TCached> Cache_;
   QHash<QPair<quint64, quint64>, QImage> Sprites_;  // by look and outline
   std::vector<QPointF> Clipped_, ClipWork_;  // a polygon cut to the chart
+  float PolygonDepthExtent_ = 0;  // the largest depth range of one polygon piece added
 };
 
 }  // namespace korvex

@@ -224,6 +224,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
   b.Scale = scale;
   b.Window = TViewWindow::Of(proj);
   const TSeriesPrimitives prim = Decompose(s, scale);
+  b.Planes = SummarizePlanes(prim);
+  b.OnTop = prim.OnTop;
   b.Transparent = prim.Transparent;
   b.Closed = prim.Mesh.Faces.empty();  // spheres and cones
   auto vertex = [&b](const double p[3], const double n[3], TRgba c) {
@@ -446,10 +448,15 @@ void TGLRenderer::DrawTriangles(const TBatch& b) {
   Triangles_ += b.IndexCount / 3;
 }
 
-void TGLRenderer::DrawLinesAndMarks(const TBatch& b, bool antialias) {
+void TGLRenderer::DrawLinesAndMarks(const TBatch& b, bool antialias, float halo) {
   glDisable(GL_LIGHTING);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
+  if (halo > 0) {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+  } else {
+    glEnableClientState(GL_COLOR_ARRAY);
+  }
   if (!b.Runs.empty()) {
     if (antialias) glEnable(GL_LINE_SMOOTH);
     glBindBuffer(GL_ARRAY_BUFFER, b.LineBuffers[0]);
@@ -458,9 +465,11 @@ void TGLRenderer::DrawLinesAndMarks(const TBatch& b, bool antialias) {
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (const auto& r : b.Runs) {
-      glLineWidth(r.Width);
+      glLineWidth(r.Width + 2 * halo);
       const auto style = static_cast<TPenStyle>(r.Style);
-      if (style == TPenStyle::psDash || style == TPenStyle::psDot || style == TPenStyle::psDashDot) {
+      if (halo > 0) {
+        glDisable(GL_LINE_STIPPLE);
+      } else if (style == TPenStyle::psDash || style == TPenStyle::psDot || style == TPenStyle::psDashDot) {
         glEnable(GL_LINE_STIPPLE);
         glLineStipple(std::max(1, static_cast<int>(r.Width / 2)),
                       style == TPenStyle::psDash ? 0x0FFF : (style == TPenStyle::psDot ? 0x3333 : 0x27FF));
@@ -472,7 +481,7 @@ void TGLRenderer::DrawLinesAndMarks(const TBatch& b, bool antialias) {
     glDisable(GL_LINE_STIPPLE);
     glDisable(GL_LINE_SMOOTH);
   }
-  if (!b.MarkPos.empty()) {
+  if (!b.MarkPos.empty() && halo == 0) {
     if (b.MarkRound) glEnable(GL_POINT_SMOOTH);
     glPointSize(std::max(1.0f, b.MarkSize));
     glVertexPointer(3, GL_FLOAT, 0, b.MarkPos.data());
@@ -590,14 +599,26 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
     }
   }
 
+  // Faces sit a little behind what lies on them, so that a line drawn in a face shows; of
+  // faces that share a plane, those a later series covers sit further back.
+  std::vector<const TPlaneSummary*> planes;
+  for (auto& [sr, b] : live) planes.push_back(&b->Planes);
+  const TCoplanarRanks ranks = RankCoplanar(planes, span);
+  for (size_t i = 0; i < live.size(); ++i) live[i].second->FaceRank = ranks.FaceRank[i];
+  glEnable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);  // opaque geometry needs no blending
   for (auto& [sr, b] : live)
-    if (!b->Transparent) {
+    if (!b->Transparent && !b->OnTop) {
+      // The slope term only where a later face covers this one: on a face seen edge-on it
+      // would push the face past the far plane.
+      glPolygonOffset(static_cast<float>(b->FaceRank), static_cast<float>(1 + 2 * b->FaceRank));
       DrawTriangles(*b);
       DrawSprites(*b);
     }
+  glPolygonOffset(0, 1);
   glEnable(GL_BLEND);
-  for (auto& [sr, b] : live) DrawLinesAndMarks(*b, gl.Antialias && !(Software_ && b->SurfaceLines));
+  for (auto& [sr, b] : live)
+    if (!b->OnTop) DrawLinesAndMarks(*b, gl.Antialias && !(Software_ && b->SurfaceLines));
   // Transparent series far to near, without writing depth; back faces first.
   std::vector<std::pair<double, TBatch*>> glass;
   for (auto& [sr, b] : live)
@@ -619,6 +640,22 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
     DrawSprites(*b);
   }
   glDepthMask(GL_TRUE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // Series on top: over everything drawn so far, hiding only one another. First the white
+  // halos of their lines, then the arrows themselves.
+  if (std::any_of(live.begin(), live.end(), [](const auto& e) { return e.second->OnTop; })) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    for (auto& [sr, b] : live)
+      if (b->OnTop) DrawLinesAndMarks(*b, gl.Antialias, HaloWidth);
+    glEnable(GL_DEPTH_TEST);
+    for (auto& [sr, b] : live)
+      if (b->OnTop) {
+        DrawTriangles(*b);
+        DrawLinesAndMarks(*b, gl.Antialias);
+      }
+  }
 
   // Leave a plain state for QPainter on top.
   glDisable(GL_LIGHTING);

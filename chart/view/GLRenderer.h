@@ -87,13 +87,18 @@ class TGLRenderer : protected QOpenGLFunctions_2_0 {
     std::vector<float> SpritePos;
     std::vector<unsigned char> SpriteCol;
     std::vector<TRun> SpriteRuns;
+    // Flat faces and segments, for ordering faces that share a plane with other series.
+    TPlaneSummary Planes;
+    int FaceRank = 0;
+    bool OnTop = false;  // drawn last, over everything, its lines in a white halo
   };
   void Build(TBatch& b, const TChartSeries& s, const TProjection& proj);
   void AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres, const TProjection& proj);
   void DrawTriangles(const TBatch& b);
   void Upload(TBatch& b);
   void Free(TBatch& b);
-  void DrawLinesAndMarks(const TBatch& b, bool antialias);
+  // With a halo, the lines only, in white and that much wider on each side.
+  void DrawLinesAndMarks(const TBatch& b, bool antialias, float halo = 0);
   void DrawSprites(const TBatch& b);
   unsigned SpriteTexture(int diameter);
   std::map<int, unsigned> SpriteTextures_;  // by diameter in pixels

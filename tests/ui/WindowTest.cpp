@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "chart/Projection.h"
+#include "chart/view/CanvasRenderer.h"
 #include "chart/view/ChartView.h"
 #include "chart/view/Commander.h"
 #include "crystal/DataDirectory.h"
@@ -69,6 +71,35 @@ TEST_F(WindowTest, ResizeKeepsChartsSquare) {
     EXPECT_EQ(f().Chart2->size(), QSize(half, half));
     EXPECT_EQ(f().Image1->size(), QSize(half, half));
     EXPECT_EQ(f().Chart2->x() + f().Chart2->width(), area->width());
+  }
+}
+
+// With "Marks" on, no two labels of either chart overprint, and every label lies inside its
+// chart; the wave vectors are named, and of the crowd of node indices many remain.
+TEST_F(WindowTest, LabelsDoNotOverprint) {
+  form->show();
+  QApplication::processEvents();
+  f().ButtonSet->click();
+  f().ButtonRecipr->click();
+  f().CheckBoxMarks->setChecked(true);
+  const QSize size = f().Chart2->size();
+  const QRectF area(QPointF(0, 0), QSizeF(size));
+  for (const TChart* chart : {&charts().Chart1, &charts().Chart2}) {
+    const std::vector<TChartLabel> labels =
+        CollectLabels(*chart, TProjection::ForChart(*chart, size.width(), size.height()), size);
+    QStringList texts;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      texts.append(labels[i].Text);
+      EXPECT_TRUE(area.contains(labels[i].Box)) << chart->Name << " " << labels[i].Text.toStdString();
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(labels[i].Box.intersects(labels[j].Box))
+            << chart->Name << ": " << labels[i].Text.toStdString() << " over " << labels[j].Text.toStdString();
+    }
+    for (const char* beam : {"K0", "Kh"}) EXPECT_TRUE(texts.contains(QLatin1String(beam))) << chart->Name << " " << beam;
+    if (chart == &charts().Chart2) {
+      EXPECT_TRUE(texts.contains(QStringLiteral("Q")));
+      EXPECT_GT(texts.size(), 40);
+    }
   }
 }
 
