@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "chart/view/ChartView.h"
 #include "chart/view/Commander.h"
@@ -44,6 +46,11 @@ TForm1::TForm1(QWidget* parent)
   ui_->setupUi(this);
   FitForm(*this);
   WidenForWrittenTexts();
+  // The start height gives the charts half the width each, square; a smaller screen takes
+  // off what does not fit when the window is first shown.
+  const int strips = ui_->Panel13->minimumHeight() + ui_->Panel1->minimumHeight() +
+                     ui_->Panel12->minimumHeight();
+  resize(width(), strips + width() / 2 + 1);
   CreateChartViews();
   Form1 = this;
   move(344, 138);
@@ -219,14 +226,43 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FormResize() {
-  // The chart area spans the window's width and the height the three fixed strips leave.
-  const int h = height() - ui_->Panel13->height() - ui_->Panel1->height() - ui_->Panel12->height();
-  const int areaWidth = width();
-  const int half = areaWidth / 2;
-  ui_->Chart1->setGeometry(ui_->Chart1->x(), ui_->Chart1->y(), half, half);
-  ui_->Image1->resize(ui_->Chart1->size());
-  ui_->Chart2->setGeometry(areaWidth - half, ui_->Chart2->y(), half, half);
-  if (h > half + 1 || h < half) resize(width(), height() + half + 1 - h);  // raises a new resize
+  // Both charts are equal squares side by side, as large as the chart area allows: the side is
+  // the smaller of half its width and its height. What is left over is shared out on both
+  // sides, so the pair stays centred under the toolbar.
+  const QWidget& area = *ui_->PanelCharts;
+  const int side = std::max(1, std::min(area.width() / 2, area.height()));
+  const int left = std::max(0, (area.width() - 2 * side) / 2);
+  const int top = std::max(0, (area.height() - side) / 2);
+  ui_->Chart1->setGeometry(left, top, side, side);
+  ui_->Image1->setGeometry(ui_->Chart1->geometry());
+  ui_->Chart2->setGeometry(left + side, top, side, side);
+}
+
+void TForm1::FitToScreen(const QRect& available) {
+  // At most the screen's free area, less the frame the window system draws round the window.
+  // Never narrower than the control strips, whose controls would otherwise be cut off.
+  const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+  int controls = 0;
+  for (const QWidget* strip : {ui_->Panel13, ui_->Panel1})
+    for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      controls = std::max(controls, c->x() + c->width());
+  const QSize room = (available.size() - frame).expandedTo(minimumSizeHint()).expandedTo(QSize(controls, 0));
+  const QSize fitted = size().boundedTo(room);
+  if (fitted != size()) resize(fitted);
+  QRect placed(pos(), fitted + frame);
+  if (placed.right() > available.right()) placed.moveRight(available.right());
+  if (placed.bottom() > available.bottom()) placed.moveBottom(available.bottom());
+  if (placed.left() < available.left()) placed.moveLeft(available.left());
+  if (placed.top() < available.top()) placed.moveTop(available.top());
+  if (placed.topLeft() != pos()) move(placed.topLeft());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!fittedToScreen_ && screen() != nullptr) {
+    fittedToScreen_ = true;
+    FitToScreen(screen()->availableGeometry());
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

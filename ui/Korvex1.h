@@ -46,9 +46,14 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   // Clicks, hovering and double clicks on the nodes of the reciprocal chart.
   TNodeReader& NodeReader() { return *nodeReader_; }
 
-  // Keeps both charts square (half the window's width) and the window height matched to its
-  // width: the chart area is half as high as wide, plus at most one pixel.
+  // Keeps both charts equal squares side by side, centred in the chart area: the side is the
+  // smaller of half the area's width and its height.
   void FormResize();
+  // Makes the window no larger than available (a screen's free area, in screen coordinates)
+  // and moves it inside; a window that fits keeps its size. It stays as wide as its control
+  // strips, so on a screen narrower than those it reaches past the right edge. Run when the
+  // window is first shown.
+  void FitToScreen(const QRect& available);
 
   // Drawing commands.
   void ButtonClearClick();
@@ -122,6 +127,7 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -153,6 +159,7 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   TNodeReader* nodeReader_ = nullptr;
   QString reportedProblem_;
   QString reportedReach_;
+  bool fittedToScreen_ = false;
 };
 
 // The main window; set while it exists.

@@ -216,7 +216,7 @@ void ComboBoxFigChange() {
     f.Image1->setPixmap(QPixmap::fromImage(image));
   }
   // A listed file that has gone leaves the picture shown before.
-  f.Image1->resize(f.Chart1->size());
+  f.Image1->setGeometry(f.Chart1->geometry());
   f.Image1->show();
   f.Image1->raise();
   f.Chart1->hide();

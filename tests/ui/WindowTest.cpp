@@ -58,19 +58,63 @@ TEST_F(WindowTest, StartUpRunsTheFirstCycleAndReset) {
   EXPECT_EQ(f().StatusBar->currentMessage(), QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
 }
 
-TEST_F(WindowTest, ResizeKeepsChartsSquare) {
+// On the common screens (a task bar of 40 pixels taken off) the window lies inside the free
+// area, whether first shown there or then maximised, except where the screen is narrower than
+// the control strips: then it is as wide as they are and no wider. The charts are equal
+// squares as large as the chart area allows, side by side and centred; the lecture strip with
+// the slide title shows.
+TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
+  const QSize start = form->size();
   form->show();
-  for (const int width : {1200, 700}) {
-    form->resize(width, 400);
+  QApplication::processEvents();
+  const int controls = f().Panel3->x() + f().Panel3->width();
+  const auto check = [this](const QRect& bounds, const std::string& what) {
+    const QRect window = form->frameGeometry();
+    EXPECT_TRUE(bounds.contains(window)) << what << ": window " << window.x() << "," << window.y()
+                                         << " " << window.width() << "x" << window.height();
+    const QWidget& area = *f().PanelCharts;
+    const int side = std::min(area.width() / 2, area.height());
+    EXPECT_EQ(f().Chart1->size(), QSize(side, side)) << what;
+    EXPECT_EQ(f().Chart2->size(), QSize(side, side)) << what;
+    EXPECT_EQ(f().Image1->geometry(), f().Chart1->geometry()) << what;
+    EXPECT_EQ(f().Chart1->y(), f().Chart2->y()) << what;
+    EXPECT_EQ(f().Chart2->x(), f().Chart1->x() + side) << what;
+    EXPECT_LE(std::abs(f().Chart1->x() - (area.width() - f().Chart2->x() - side)), 1) << what;
+    EXPECT_LE(std::abs(f().Chart1->y() - (area.height() - f().Chart1->y() - side)), 1) << what;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{f().ComboBoxSteps, f().StatusBar}) {
+      const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(w->isVisible()) << what;
+      EXPECT_GE(r.height(), 15) << what;
+      EXPECT_TRUE(form->rect().contains(r)) << what << " " << w->objectName().toStdString();
+    }
+  };
+  for (const QSize screenSize : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768),
+                                 QSize(1920, 1080), QSize(800, 600)}) {
+    const QRect screen(QPoint(0, 0), screenSize - QSize(0, 40));
+    const std::string name = std::to_string(screenSize.width()) + "x" + std::to_string(screenSize.height());
+    form->move(344, 138);
+    form->resize(start);
+    form->FitToScreen(screen);
     QApplication::processEvents();
-    const QWidget* area = f().PanelCharts;
-    const int half = area->width() / 2;
-    EXPECT_GE(area->height(), half) << width;
-    EXPECT_LE(area->height(), half + 1) << width;
-    EXPECT_EQ(f().Chart1->size(), QSize(half, half));
-    EXPECT_EQ(f().Chart2->size(), QSize(half, half));
-    EXPECT_EQ(f().Image1->size(), QSize(half, half));
-    EXPECT_EQ(f().Chart2->x() + f().Chart2->width(), area->width());
+    const QRect frame = form->frameGeometry();
+    if (frame.width() > screen.width()) {
+      EXPECT_EQ(form->width(), controls) << name;
+      check(QRect(screen.topLeft(), QSize(frame.width(), screen.height())), name + " at the start size");
+    } else {
+      check(screen, name + " at the start size");
+    }
+    if (start.width() <= screen.width() && start.height() <= screen.height()) {
+      EXPECT_EQ(form->size(), start) << name;
+    }
+    // Maximised: the frame the window system draws fills the screen.
+    const QRect inner = form->geometry(), outer = form->frameGeometry();
+    const QRect maximised = screen.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                                           outer.right() - inner.right(),
+                                                           outer.bottom() - inner.bottom()));
+    form->setGeometry(maximised);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), maximised.size()) << name;
+    check(screen, name + " maximised");
   }
 }
 
