@@ -135,6 +135,14 @@ void TChart::SetChart3DPercent(int percent) {
 }
 void TChart::SetBackColor(TColor c) { SetIfChanged(BackColor_, c, this, &TChart::Changed); }
 
+void TChart::SetLook(const TChartLook& look) {
+  if (Look_ == look) return;
+  Look_ = look;
+  // The renderers keep each series' pieces until its looks change.
+  for (TChartSeries* s : Series_) s->StyleChanged();
+  Changed();
+}
+
 void TChart::AddObserver(IChartObserver* o) {
   if (o && std::find(Observers_.begin(), Observers_.end(), o) == Observers_.end())
     Observers_.push_back(o);

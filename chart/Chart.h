@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/Color.h"
+#include "chart/Look.h"
 #include "chart/Series.h"
 
 namespace korvex {
@@ -175,6 +176,10 @@ class TChart {
   TColor BackColor() const { return BackColor_; }
   void SetBackColor(TColor c);
 
+  // How the series and texts are drawn (chart/Look.h); changing it redraws every series.
+  const TChartLook& Look() const { return Look_; }
+  void SetLook(const TChartLook& look);
+
   TTeeOpenGL& OpenGL() { return OpenGL_; }
   const TTeeOpenGL& OpenGL() const { return OpenGL_; }
   TRotateTool& RotateTool() { return RotateTool_; }
@@ -224,6 +229,7 @@ class TChart {
   bool View3D_ = true;
   TChartTitle Title_, Foot_, SubFoot_;
   TColor BackColor_ = clWhite;
+  TChartLook Look_;
   TTeeOpenGL OpenGL_;
   TRotateTool RotateTool_;
   std::vector<IChartObserver*> Observers_;

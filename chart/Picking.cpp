@@ -1,5 +1,6 @@
 #include "chart/Picking.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,10 +15,11 @@ bool Finite3(const TChartPoint& p) {
   return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
 }
 
-// The disc radius the renderers give a bubble: its radius in axis units at the depth's scale.
-double DrawnRadius(const TProjection& proj, const TChartPoint& p, double depth) {
+// The disc radius the renderers give a bubble: its radius in axis units at the depth's scale,
+// at least the smallest sphere of the chart's look.
+double DrawnRadius(const TChart& chart, const TProjection& proj, const TChartPoint& p, double depth) {
   if (!std::isfinite(p.Radius) || p.Radius <= 0) return 0;
-  const double r = p.Radius * proj.ScaleAt(depth);
+  const double r = std::max(p.Radius * proj.ScaleAt(depth), chart.Look().MinSpherePixels);
   return std::isfinite(r) ? r : 0;
 }
 
@@ -39,7 +41,7 @@ int PickBubble(const TChart& chart, const TChartSeries& series, int width, int h
     const auto c = proj.Project(p.X, p.Y, p.Z);
     const double distance = std::hypot(c[0] - px, c[1] - py);
     if (!std::isfinite(distance)) continue;
-    if (distance <= DrawnRadius(proj, p, c[2]) && c[2] < frontDepth) {
+    if (distance <= DrawnRadius(chart, proj, p, c[2]) && c[2] < frontDepth) {
       frontDepth = c[2];
       front = static_cast<int>(i);
     }
@@ -60,7 +62,7 @@ bool ProjectedPoint(const TChart& chart, const TChartSeries& series, int i, int 
   const auto c = proj.Project(p.X, p.Y, p.Z);
   px = c[0];
   py = c[1];
-  radiusPx = DrawnRadius(proj, p, c[2]);
+  radiusPx = DrawnRadius(chart, proj, p, c[2]);
   return std::isfinite(px) && std::isfinite(py);
 }
 

@@ -1,5 +1,7 @@
 #include "chart/Primitives.h"
 
+#include "chart/Chart.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -12,17 +14,23 @@ int AlphaOf(int transparencyPercent) {
 
 namespace {
 
-// Arrowhead size in pixels for an arrow width w.
-void ArrowheadSize(int w, double& halfWidth, double& length) {
-  halfWidth = 1.5 * std::max(1, w) + 3;
-  length = 3.0 * std::max(1, w) + 8;
+// Arrowhead size in pixels for an arrow width w, all of it times scale.
+void ArrowheadSize(int w, double scale, double& halfWidth, double& length) {
+  halfWidth = (1.5 * std::max(1, w) + 3) * scale;
+  length = (3.0 * std::max(1, w) + 8) * scale;
 }
 
 bool Finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+// A pen width in pixels as drawn under the look.
+float PenWidth(int width, const TChartLook& look) { return static_cast<float>(width * look.LineScale); }
+
+// A colour with alpha as drawn under the look.
+TRgba Rgba(TColor c, int alpha, const TChartLook& look) { return RgbaOf(look.Color(c), alpha); }
+
 TPrimSegment Segment(const TChartPoint& a, const TChartPoint& b, TRgba color, const TChartPen& pen, TPenEndStyle cap,
-                     bool split) {
-  return {{a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, color, static_cast<float>(pen.Width), pen.Style, cap, split};
+                     bool split, const TChartLook& look) {
+  return {{a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, color, PenWidth(pen.Width, look), pen.Style, cap, split};
 }
 
 // Each edge of the faces once, as a pair of vertex indices.
@@ -81,7 +89,7 @@ std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, double pixelsP
 // Faces over points of a surface series; only the points they use become vertices.
 template <size_t N>
 void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vector<std::array<int, N>>& faces,
-              int alpha) {
+              int alpha, const TChartLook& look) {
   const auto& pts = s.Points();
   std::vector<int> vid(pts.size(), -1);
   mesh.Faces.reserve(faces.size());
@@ -93,7 +101,7 @@ void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vecto
       if (slot < 0) {
         slot = static_cast<int>(mesh.Vertices.size());
         mesh.Vertices.push_back({pts[i].X, pts[i].Y, pts[i].Z});
-        mesh.Colors.push_back(RgbaOf(s.FillColor(f[k]), alpha));
+        mesh.Colors.push_back(Rgba(s.FillColor(f[k]), alpha, look));
       }
       face.V[k] = static_cast<unsigned>(slot);
     }
@@ -101,84 +109,93 @@ void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vecto
   }
 }
 
-void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit) {
-  const int alpha = AlphaOf(s.Transparency());
+// The transparency a surface is drawn with: lattice planes get at least the look's.
+int SurfaceTransparency(const TCustom3DSurfaceSeries& s, const TChartLook& look) {
+  const int t = s.Transparency();
+  return s.LatticePlanes() ? std::max(t, look.PlaneTransparency) : t;
+}
+
+void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit, const TChartLook& look) {
+  const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, DrawnCells(s.Grid(), pixelsPerUnit), alpha);
+  AddFaces(m, s, DrawnCells(s.Grid(), pixelsPerUnit), alpha, look);
   m.Smooth = true;
   m.Seams = !s.FastBrush();
   if (s.Pen().Drawn()) {
-    m.Pen = {true, RgbaOf(s.Pen().Color, 255), static_cast<float>(s.Pen().Width), s.Pen().Style};
+    m.Pen = {true, Rgba(s.Pen().Color, 255, look), PenWidth(s.Pen().Width, look), s.Pen().Style};
     m.Edges = UniqueEdges(m.Faces);
   }
 }
 
-void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s) {
-  const int alpha = AlphaOf(s.Transparency());
+void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, const TChartLook& look) {
+  const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
   const auto& t = s.Triangulation();
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, t.Triangles, alpha);
+  AddFaces(m, s, t.Triangles, alpha, look);
   m.Seams = true;
   if (s.Pen().Drawn()) {
-    const TRgba pen = RgbaOf(s.Pen().Color, 255);
+    const TRgba pen = Rgba(s.Pen().Color, 255, look);
     for (const auto& e : UniqueEdges(m.Faces)) {
       const auto &a = m.Vertices[e[0]], &b = m.Vertices[e[1]];
-      out.Segments.push_back(
-          {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, pen, static_cast<float>(s.Pen().Width), s.Pen().Style,
-           TPenEndStyle::esRound, true});
+      out.Segments.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, pen, PenWidth(s.Pen().Width, look),
+                              s.Pen().Style, TPenEndStyle::esRound, true});
     }
   }
   if (s.Border().Drawn()) {
     const auto& pts = s.Points();
-    const TRgba pen = RgbaOf(s.Border().Color, 255);
+    const TRgba pen = Rgba(s.Border().Color, 255, look);
     for (const auto& e : t.BoundaryEdges)
       out.Segments.push_back(Segment(pts[static_cast<size_t>(e[0])], pts[static_cast<size_t>(e[1])], pen, s.Border(),
-                                     TPenEndStyle::esRound, true));
+                                     TPenEndStyle::esRound, true, look));
   }
 }
 
-void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s) {
+void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s, double pixelsPerUnit, const TChartLook& look) {
   const auto& pts = s.Points();
   const TChartPen& lp = s.LinePen();
   if (lp.Drawn())
     for (size_t i = 1; i < pts.size(); ++i) {
       const TChartPoint &a = pts[i - 1], &b = pts[i];
       if (Finite3(a.X, a.Y, a.Z) && Finite3(b.X, b.Y, b.Z))
-        out.Segments.push_back(Segment(a, b, RgbaOf(lp.Color, 255), lp, lp.EndStyle, false));
+        out.Segments.push_back(Segment(a, b, Rgba(lp.Color, 255, look), lp, lp.EndStyle, false, look));
     }
   const TSeriesPointer& ptr = s.Pointer();
   const int alpha = AlphaOf(ptr.Transparency);
   if (!ptr.Visible || alpha == 0) return;
   out.Transparent = alpha < 255;
-  out.PointOutline = {ptr.Pen.Drawn(), RgbaOf(ptr.Pen.Color, alpha), static_cast<float>(ptr.Pen.Width),
+  out.PointOutline = {ptr.Pen.Drawn(), Rgba(ptr.Pen.Color, alpha, look), PenWidth(ptr.Pen.Width, look),
                       ptr.Pen.Style};
   out.MarkerSize = static_cast<float>(ptr.Size);
   out.MarkerShape = ptr.Style;
   const bool bubbles = s.Kind() == TSeriesKind::Bubble3D;
+  // The smallest radius drawn, in axis units at this scale.
+  const double least = look.MinSpherePixels > 0 && pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit)
+                           ? look.MinSpherePixels / pixelsPerUnit
+                           : 0;
   for (size_t i = 0; i < pts.size(); ++i) {
     const TChartPoint& q = pts[i];
     if (!Finite3(q.X, q.Y, q.Z)) continue;
     // The pointer's own colour, where it has one, wins over the point's.
-    const TRgba fill = RgbaOf(ptr.Color != clTeeColor ? ptr.Color : s.ValueColor(static_cast<int>(i)), alpha);
+    const TRgba fill = Rgba(ptr.Color != clTeeColor ? ptr.Color : s.ValueColor(static_cast<int>(i)), alpha, look);
     if (!bubbles)
       out.Markers.push_back({{q.X, q.Y, q.Z}, fill});
     else if (std::isfinite(q.Radius) && q.Radius > 0)  // none, a negative or an infinite one covers no pixel
-      out.Spheres.push_back({{q.X, q.Y, q.Z}, q.Radius, fill});
+      out.Spheres.push_back({{q.X, q.Y, q.Z}, std::max(q.Radius, least), fill});
   }
 }
 
-void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s) {
+void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s, const TChartLook& look) {
   const auto& pts = s.Points();
   const TChartPen& pen = s.Pen();
   out.OnTop = s.OnTop();
   for (size_t i = 0; i < pts.size(); ++i) {
     const TChartPoint& q = pts[i];
     if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
-    const TRgba col = RgbaOf(s.ValueColor(static_cast<int>(i)), 255);
+    const TRgba col = Rgba(s.ValueColor(static_cast<int>(i)), 255, look);
     const double d[3] = {q.EndX - q.X, q.EndY - q.Y, q.EndZ - q.Z};
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     float heads[2] = {0, 0};  // start, end
@@ -187,7 +204,7 @@ void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s) {
       for (int e = 1; e >= 0; --e) {
         if (!ends[e]->Visible) continue;
         double hw, hl;
-        ArrowheadSize(ends[e]->Width, hw, hl);
+        ArrowheadSize(ends[e]->Width, look.LineScale, hw, hl);
         const double sign = e == 1 ? 1 : -1;
         TPrimArrowhead h{{e == 1 ? q.EndX : q.X, e == 1 ? q.EndY : q.Y, e == 1 ? q.EndZ : q.Z},
                          {sign * d[0] / len, sign * d[1] / len, sign * d[2] / len},
@@ -202,7 +219,7 @@ void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s) {
     if (!pen.Drawn()) continue;
     TChartPoint end;
     end.X = q.EndX, end.Y = q.EndY, end.Z = q.EndZ;
-    TPrimSegment seg = Segment(q, end, col, pen, pen.EndStyle, true);
+    TPrimSegment seg = Segment(q, end, col, pen, pen.EndStyle, true, look);
     seg.HeadA = heads[0];
     seg.HeadB = heads[1];
     out.Segments.push_back(seg);
@@ -212,20 +229,25 @@ void DecomposeVectors(TSeriesPrimitives& out, const TVector3DSeries& s) {
 }  // namespace
 
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit) {
+  const TChart* chart = series.ParentChart();
+  return Decompose(series, pixelsPerUnit, chart != nullptr ? chart->Look() : TChartLook{});
+}
+
+TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit, const TChartLook& look) {
   TSeriesPrimitives out;
   switch (series.Kind()) {
     case TSeriesKind::Surface:
-      DecomposeSurface(out, static_cast<const TSurfaceSeries&>(series), pixelsPerUnit);
+      DecomposeSurface(out, static_cast<const TSurfaceSeries&>(series), pixelsPerUnit, look);
       break;
     case TSeriesKind::TriSurface:
-      DecomposeTriSurface(out, static_cast<const TTriSurfaceSeries&>(series));
+      DecomposeTriSurface(out, static_cast<const TTriSurfaceSeries&>(series), look);
       break;
     case TSeriesKind::Point3D:
     case TSeriesKind::Bubble3D:
-      DecomposePoints(out, static_cast<const TPoint3DSeries&>(series));
+      DecomposePoints(out, static_cast<const TPoint3DSeries&>(series), pixelsPerUnit, look);
       break;
     case TSeriesKind::Vector3D:
-      DecomposeVectors(out, static_cast<const TVector3DSeries&>(series));
+      DecomposeVectors(out, static_cast<const TVector3DSeries&>(series), look);
       break;
   }
   return out;

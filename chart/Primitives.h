@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/Look.h"
 #include "chart/Series.h"
 
 namespace korvex {
@@ -103,8 +104,11 @@ inline constexpr float HaloWidth = 2;
 
 // The pieces of a series as drawn at pixelsPerUnit pixels per axis unit (the projection's
 // scale): height-field cells under 24 pixels are merged k by k through the true grid nodes,
-// which keeps the picture and divides the faces by k squared.
+// which keeps the picture and divides the faces by k squared. The look decides colours, pen
+// widths, the smallest sphere and see-through planes; the first form takes the look of the
+// chart the series is attached to (the default look when none).
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit);
+TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit, const TChartLook& look);
 
 }  // namespace korvex
 

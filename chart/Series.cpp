@@ -92,6 +92,12 @@ void TChartSeries::DataChanged() {
   if (Parent_) Parent_->Changed();
 }
 
+void TChartSeries::SetLatticePlanes(bool planes) {
+  if (LatticePlanes_ == planes) return;
+  LatticePlanes_ = planes;
+  StyleChanged();
+}
+
 void TChartSeries::StyleChanged() {
   StyleRevision_ = NextRevision();
   if (Parent_) Parent_->Changed();

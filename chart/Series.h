@@ -110,6 +110,10 @@ class TChartSeries {
   bool ColorEachPoint() const { return ColorEachPoint_; }
   void SetColorEachPoint(bool each);
 
+  // The series holds lattice planes, which a chart's look may draw see-through.
+  bool LatticePlanes() const { return LatticePlanes_; }
+  void SetLatticePlanes(bool planes);
+
   void Clear();
   int Count() const { return static_cast<int>(Points_.size()); }
   double XValue(int i) const { return Points_.at(static_cast<size_t>(i)).X; }
@@ -149,6 +153,7 @@ class TChartSeries {
   bool Active_ = true;
   TColor Color_ = clRed;
   bool ColorEachPoint_ = true;
+  bool LatticePlanes_ = false;
   std::vector<TChartPoint> Points_;
   TChartPen Pen_;
   TSeriesMarks Marks_;

@@ -64,6 +64,8 @@ struct TSettings {
   // Lecture player: the slide that is playing chains to the next one ("Next", or PgDn during
   // an animation). Cleared at the start of every slide.
   bool NextPending = false;
+
+  bool operator==(const TSettings&) const = default;
 };
 
 // The one record of the process.

@@ -132,6 +132,7 @@ TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, TColor surfaceColour, i
   auto* s = scene.Pool.Create<TTriSurfaceSeries>(scene.Pool.PlaneSurfaces, scene.Charts.Chart1);
   s->SetFastBrush(true);
   s->SetUseColorRange(false);
+  s->SetLatticePlanes(true);
   s->Pen().Visible = false;
   s->SetSeriesColor(surfaceColour);
   s->Border().Color = clBlack;

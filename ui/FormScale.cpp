@@ -165,4 +165,95 @@ int WidenToFit(QWidget& control, const QStringList& texts) {
   return delta;
 }
 
+namespace {
+
+QFont ScaledFont(QFont f, double factor) {
+  if (f.pixelSize() > 0)
+    f.setPixelSize(static_cast<int>(std::ceil(f.pixelSize() * factor)));
+  else
+    f.setPointSizeF(f.pointSizeF() * factor);
+  return f;
+}
+
+}  // namespace
+
+double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor) {
+  if (Applied_) return 1;
+  Applied_ = true;
+  Window_ = &window;
+  WindowSize_ = window.size();
+  Fonts_.clear();
+  Geometries_.clear();
+  // Fonts: the window's, then those controls that set a size of their own; the others follow
+  // the window. All are read before any is changed.
+  Fonts_.push_back({&window, window.font(), window.testAttribute(Qt::WA_SetFont)});
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->window() != &window) continue;
+    // A control of a strip with a style sheet of its own takes no font from its parent.
+    const bool inStrip = std::any_of(strips.begin(), strips.end(), [w](QWidget* s) { return s->isAncestorOf(w); });
+    if (inStrip && !w->styleSheet().isEmpty()) {
+      Fonts_.push_back({w, w->font(), w->testAttribute(Qt::WA_SetFont)});
+      continue;
+    }
+    if (!w->testAttribute(Qt::WA_SetFont) || (w->font().resolveMask() & QFont::SizeResolved) == 0) continue;
+    Fonts_.push_back({w, w->font(), true});
+  }
+  for (const TFontItem& item : Fonts_) item.Widget->setFont(ScaledFont(item.Font, fontFactor));
+
+  const auto record = [this](QWidget& w) {
+    Geometries_.push_back({&w, w.geometry(), w.minimumSize(), w.maximumSize(), !ManagedByLayout(w)});
+  };
+  for (QWidget* strip : strips) {
+    record(*strip);
+    for (QWidget* w : strip->findChildren<QWidget*>())
+      if (w->window() == &window) record(*w);
+  }
+  // Every text fits its control again at this factor; positions keep their proportions.
+  double factor = fontFactor;
+  for (const TGeometryItem& g : Geometries_) {
+    const QSize need = NeededSize(*g.Widget);
+    const QSize was = g.Geometry.size();
+    if (need.width() > 0 && was.width() > 0) factor = std::max(factor, double(need.width()) / was.width());
+    if (need.height() > 0 && was.height() > 0) factor = std::max(factor, double(need.height()) / was.height());
+  }
+  int right = 0, taller = 0;
+  for (const TGeometryItem& g : Geometries_) {
+    QWidget& w = *g.Widget;
+    w.setMinimumSize(Scaled(g.Min.width(), factor), Scaled(g.Min.height(), factor));
+    w.setMaximumSize(g.Max.width() >= MaxSize ? MaxSize : Scaled(g.Max.width(), factor),
+                     g.Max.height() >= MaxSize ? MaxSize : Scaled(g.Max.height(), factor));
+    if (g.Placed) {
+      const QRect r = g.Geometry;
+      w.setGeometry(Scaled(r.x(), factor), Scaled(r.y(), factor), Scaled(r.width(), factor),
+                    Scaled(r.height(), factor));
+    }
+  }
+  for (QWidget* strip : strips) {
+    taller += strip->minimumHeight() - strip->height();
+    for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!c->isWindow() && !c->isHidden()) right = std::max(right, c->x() + c->width());
+  }
+  window.resize(std::max(window.width(), right), window.height() + std::max(0, taller));
+  return factor;
+}
+
+void TControlZoom::Restore() {
+  if (!Applied_) return;
+  Applied_ = false;
+  for (const TGeometryItem& g : Geometries_) {
+    if (g.Widget == nullptr) continue;
+    g.Widget->setMinimumSize(g.Min);
+    g.Widget->setMaximumSize(g.Max);
+    if (g.Placed) g.Widget->setGeometry(g.Geometry);
+  }
+  for (const TFontItem& item : Fonts_) {
+    if (item.Widget == nullptr) continue;
+    // A control without a font of its own goes back to following its parent.
+    item.Widget->setFont(item.Own ? item.Font : QFont());
+  }
+  if (Window_ != nullptr) Window_->resize(WindowSize_);
+  Fonts_.clear();
+  Geometries_.clear();
+}
+
 }  // namespace korvex

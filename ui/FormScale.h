@@ -5,7 +5,12 @@
 // control in the current font (never below 1). The layouts' fixed strip heights scale alike.
 #pragma once
 
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
+#include <vector>
 
 class QWidget;
 
@@ -29,5 +34,36 @@ int TextRoom(const QWidget& control);
 // of the widened control or panel moves right with it and the panel grows by what its contents
 // grew, so order and grouping stay; the window grows wider last. Returns the pixels added.
 int WidenToFit(QWidget& control, const QStringList& texts);
+
+// Larger controls for a lecture hall, and back. Apply multiplies the font of window and of
+// every control with a font size or a style sheet of its own by fontFactor, the positions and sizes of the
+// controls in strips (and the strips' fixed sizes) by the factor at which every text fits
+// again, at least fontFactor, and widens the window to hold the widest strip. Restore puts
+// every font, position, size and the window's size back as they were.
+class TControlZoom {
+ public:
+  // Returns the factor positions and sizes were scaled by; 1 when already applied.
+  double Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor);
+  void Restore();
+  bool Applied() const { return Applied_; }
+
+ private:
+  struct TFontItem {
+    QPointer<QWidget> Widget;
+    QFont Font;
+    bool Own = false;
+  };
+  struct TGeometryItem {
+    QPointer<QWidget> Widget;
+    QRect Geometry;
+    QSize Min, Max;
+    bool Placed = false;  // its geometry is its own, not a layout's
+  };
+  bool Applied_ = false;
+  QPointer<QWidget> Window_;
+  QSize WindowSize_;
+  std::vector<TFontItem> Fonts_;
+  std::vector<TGeometryItem> Geometries_;
+};
 
 }  // namespace korvex

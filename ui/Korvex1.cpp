@@ -1,5 +1,6 @@
 #include "ui/Korvex1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
@@ -7,9 +8,11 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "chart/view/ChartView.h"
 #include "chart/view/Commander.h"
@@ -67,6 +70,14 @@ TForm1::TForm1(QWidget* parent)
   ConnectHandlers();
   InstallLecturePlayer(*this);
   InstallHelp(*this, *ui_->ButtonAbout);
+  // F5 as in slide programs, wherever the focus is; the lecture keys are PgUp, PgDn and Space.
+  connect(ui_->ButtonPresenter, &QAbstractButton::clicked, this,
+          [this] { RunCommand([this] { ButtonPresenterClick(); }); });
+  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  f5->setContext(Qt::ApplicationShortcut);
+  connect(f5, &QShortcut::activated, this, [this] {
+    if (QApplication::activeModalWidget() == nullptr) RunCommand([this] { ButtonPresenterClick(); });
+  });
 }
 
 TForm1::~TForm1() {
@@ -124,6 +135,7 @@ void TForm1::FormCreate() {
   ui_->Panel2->move(ui_->Panel9->width(), ui_->Panel2->y());
   ui_->Panel10->move(ui_->Panel2->x() + ui_->Panel2->width(), ui_->Panel10->y());
   ui_->ButtonAbout->move(ui_->Panel10->x() + ui_->Panel10->width() + 5, ui_->ButtonAbout->y());
+  ui_->ButtonPresenter->move(ui_->ButtonAbout->x() + ui_->ButtonAbout->width() + 5, ui_->ButtonPresenter->y());
 
   const QString figures = LocateShipped(QStringLiteral("Fig"));
   LoadFigures(figures.isEmpty() ? QStringLiteral("Fig") : figures);
@@ -482,13 +494,14 @@ bool SameTitle(const TChartTitle& a, const TChartTitle& b) {
          a.Font.Bold == b.Font.Bold && a.Font.Color == b.Font.Color;
 }
 
-// One credit line at (left, top) in red of size 10. The chart is told only when the line
-// differs: the left chart's before-draw must not make the right chart draw once more.
-void PlaceCredit(TChart& chart, bool foot, const char* text, int left, int top) {
+// One credit line at (left, top) in red of size 10, hidden in presenter mode. The chart is
+// told only when the line differs: the left chart's before-draw must not make the right chart
+// draw once more.
+void PlaceCredit(TChart& chart, bool foot, const char* text, int left, int top, bool visible) {
   const TChart& shown = chart;
   const TChartTitle& now = foot ? shown.Foot() : shown.SubFoot();
   TChartTitle want = now;
-  want.Visible = true;
+  want.Visible = visible;
   want.CustomPosition = true;
   want.Left = left;
   want.Top = top;
@@ -503,8 +516,9 @@ void PlaceCredit(TChart& chart, bool foot, const char* text, int left, int top) 
 void TForm1::ChartBeforeDraw() {
   for (TChart* chart : {&charts_->Chart1, &charts_->Chart2}) {
     const QWidget& area = chart == &charts_->Chart1 ? *ui_->Chart1 : *ui_->Chart2;
-    PlaceCredit(*chart, true, CreditLine1, 1, area.height() - 22);
-    PlaceCredit(*chart, false, CreditLine2, area.width() - 115, area.height() - 22);
+    const bool credits = !PresenterMode();
+    PlaceCredit(*chart, true, CreditLine1, 1, area.height() - 22, credits);
+    PlaceCredit(*chart, false, CreditLine2, area.width() - 115, area.height() - 22, credits);
   }
   if (Settings.BindCharts) {
     charts_->Chart2.View3DOptions().SetElevation(charts_->Chart1.View3DOptions().Elevation());
@@ -598,7 +612,47 @@ void TForm1::ResetPhiTrackBar() {
   ui_->TrackBarFi->setValue(0);
 }
 
-int32_t TForm1::MainWindowWidth() const { return width(); }
+// The scenes size their lines by the window's width; the width presenter mode added is not
+// counted, so the mode changes no line width that a scene computes.
+int32_t TForm1::MainWindowWidth() const {
+  return shownPresenter_ ? static_cast<int32_t>(std::lround(width() / presenterWidening_)) : width();
+}
+
+void TForm1::ButtonPresenterClick() {
+  // F5 and the button switch what is shown, whether the user or a slide switched it on.
+  userPresenter_ = !PresenterMode();
+  slidePresenter_ = false;
+  ApplyPresenter();
+}
+
+void TForm1::SetSlidePresenter(bool on) {
+  slidePresenter_ = on;
+  ApplyPresenter();
+}
+
+// A little over 1.6, so that fonts given in points stay 1.6 times as high in whole pixels.
+constexpr double PresenterFontFactor = 1.65;
+
+void TForm1::ApplyPresenter() {
+  const bool on = PresenterMode();
+  {
+    const QSignalBlocker quiet(ui_->ButtonPresenter);
+    ui_->ButtonPresenter->setChecked(on);
+  }
+  if (on == shownPresenter_) return;
+  const TChartLook look = on ? TChartLook::Presenter() : TChartLook{};
+  charts_->Chart1.SetLook(look);
+  charts_->Chart2.SetLook(look);
+  if (on) {
+    const int before = width();
+    controlZoom_.Apply(*this, {ui_->Panel13, ui_->Panel1, ui_->Panel12}, PresenterFontFactor);
+    presenterWidening_ = before > 0 ? double(width()) / before : 1;
+  } else {
+    controlZoom_.Restore();
+    presenterWidening_ = 1;
+  }
+  shownPresenter_ = on;
+}
 
 bool TForm1::PlanesShown() const { return ui_->CheckBoxPlanes->isChecked(); }
 

@@ -11,6 +11,7 @@
 #include "scenes/Animations.h"
 #include "scenes/SceneContext.h"
 #include "scenes/SeriesPool.h"
+#include "ui/FormScale.h"
 
 namespace Ui {
 class TForm1;
@@ -100,6 +101,16 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   // "-0", " 0"), typed, set by a slide or written back, becomes "1" at once.
   void EditLnormChange();
 
+  // Presenter mode: both charts drawn in the presenter look (larger texts, thicker lines,
+  // nodes never too small, see-through planes, a palette for colour-blind viewers and
+  // projectors, no credit lines) and the controls' fonts 1.6 times larger. It changes no
+  // setting and no computed value. The button "Presenter" and F5 switch what is shown; a slide
+  // with the command "Presenter" shows it on, and the next slide without it goes back to the
+  // user's choice.
+  bool PresenterMode() const { return userPresenter_ || slidePresenter_; }
+  void ButtonPresenterClick();
+  void SetSlidePresenter(bool on);
+
   // One line of the status bar.
   void ShowStatus(const QString& text);
   QString StatusText() const;
@@ -142,6 +153,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   void WidenForWrittenTexts();
   void CreateChartViews();
   void Commander3DClick(TTeeCommander& commander);
+  // Brings charts, controls and the button in line with PresenterMode().
+  void ApplyPresenter();
 
   std::unique_ptr<Ui::TForm1> ui_;
   QTimer timer1_;
@@ -157,6 +170,12 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   TTeeCommander* commander_ = nullptr;
   TChartEditor* chartEditor_ = nullptr;
   TNodeReader* nodeReader_ = nullptr;
+  bool userPresenter_ = false;
+  bool slidePresenter_ = false;
+  bool shownPresenter_ = false;
+  TControlZoom controlZoom_;
+  // Window width over the width it had before presenter mode widened it.
+  double presenterWidening_ = 1;
   QString reportedProblem_;
   QString reportedReach_;
   bool fittedToScreen_ = false;

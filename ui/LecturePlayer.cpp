@@ -107,6 +107,7 @@ bool PlaySlide(int index) {
   for (const TSlideValue& value : slide.Values) ApplyValue(value);
   if (!slide.Complete()) throw CommandError(slide.Error);
   Form1->StopAnimation();
+  Form1->SetSlidePresenter(slide.Commands.contains(QLatin1String(PresenterCommand)));
   for (const QString& command : slide.Commands) {
     if (command == QLatin1String(NextCommand)) {
       Settings.NextPending = true;
@@ -290,6 +291,7 @@ QString RecordSlide(const QString& title) {
       action += text + QLatin1Char(',');
     }
   }
+  if (Form1->PresenterMode()) action += QLatin1String(PresenterCommand) + QLatin1Char(',');
   for (const QString& command : CommandLog()) action += command + QLatin1Char(',');
   return action + QLatin1Char('~') + title;
 }

@@ -96,7 +96,8 @@ bool IsSlideCommand(const QString& word) {
       QStringLiteral("GaAs"),  QStringLiteral("Recipr"),        QStringLiteral("Rec2D"),
       QStringLiteral("RotK"),  QStringLiteral("KhSph"),         QStringLiteral("Tor"),
       QStringLiteral("RotR"),  QStringLiteral("Move"),          QStringLiteral("PSD"),
-      QStringLiteral("Cone"),  QString::fromLatin1(NextCommand)};
+      QStringLiteral("Cone"),  QString::fromLatin1(NextCommand),
+      QString::fromLatin1(PresenterCommand)};
   return words.contains(word);
 }
 

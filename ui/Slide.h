@@ -60,8 +60,11 @@ struct TSlide {
 // conversion message. The values read before the failing field are kept.
 TSlide ReadSlide(const QString& action, int slideNumber);
 
-// The drawing commands a slide may name, and the one that sets chaining.
+// The drawing commands a slide may name, the one that sets chaining, and the one that shows
+// the slide in presenter mode (a slide without it shows the mode the user chose). A program
+// that knows no "Presenter" ignores it as it ignores any unknown word.
 inline constexpr const char* NextCommand = "Next";
+inline constexpr const char* PresenterCommand = "Presenter";
 bool IsSlideCommand(const QString& word);
 
 }  // namespace korvex

@@ -614,12 +614,13 @@ class TPlacedBoxes {
 std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& proj, QSize size) {
   const QRectF area(0, 0, size.width(), size.height());
   QHash<int, QFontMetricsF> metrics;  // by height and weight
-  auto make = [&metrics](const QString& text, const TChartFont& f, QPointF anchor, bool boxed) {
+  const TChartLook& look = chart.Look();
+  auto make = [&metrics, &look](const QString& text, const TChartFont& f, QPointF anchor, bool boxed) {
     TChartLabel l;
     l.Text = text;
-    l.FontHeight = std::max(9, f.Height);
+    l.FontHeight = static_cast<int>(std::ceil(std::max(9, f.Height) * look.FontScale));
     l.Bold = f.Bold;
-    l.Color = ToQColor(f.Color);
+    l.Color = ToQColor(look.Color(f.Color));
     const int key = l.FontHeight * 2 + (l.Bold ? 1 : 0);
     auto it = metrics.find(key);
     if (it == metrics.end()) {

@@ -284,6 +284,77 @@ INSTANTIATE_TEST_SUITE_P(BothRenderers, RenderTest, ::testing::Values(TRenderer:
 
 // A clipped mark (the real-space axis labels) that would reach over the chart's edge is moved
 // inside, whole; a mark that is not clipped stays beside its point.
+// In presenter look every mark and title is at least 1.6 times as high, in the palette's
+// colour; the default look gives them their own height and colour.
+TEST(ChartLabels, PresenterLookEnlargesEveryText) {
+  TChart chart;
+  UnitBox(chart);
+  auto* vectors = chart.CreateSeries<TVector3DSeries>();
+  vectors->Marks().Visible = true;
+  vectors->Marks().Font.Height = 16;
+  vectors->Marks().Font.Color = clRed;
+  vectors->AddVector(0, 0, 0, 0.5, 0, 0, "K0", clRed);
+  auto* nodes = chart.CreateSeries<TBubble3DSeries>();
+  nodes->Marks().Visible = true;  // the node marks keep their design height of 11
+  nodes->AddBubble(-0.5, -0.3, 0, 0.05, "0 0 4");  // clear of the other labels in either look
+  chart.Foot().Visible = true;
+  chart.Foot().Text = "credit";
+  chart.Title().Visible = true;
+  chart.Title().Text = "map";
+  chart.Title().Font.Height = 40;
+  const TProjection proj = TProjection::ForChart(chart, kSize.width(), kSize.height());
+  const auto plain = CollectLabels(chart, proj, kSize);
+  chart.SetLook(TChartLook::Presenter());
+  const auto large = CollectLabels(chart, proj, kSize);
+  ASSERT_EQ(plain.size(), 4u);
+  ASSERT_EQ(large.size(), plain.size());
+  // Titles come first, then the marks placed round them; the order is the same in both looks.
+  for (size_t i = 0; i < plain.size(); ++i) {
+    ASSERT_EQ(large[i].Text, plain[i].Text);
+    EXPECT_GE(large[i].FontHeight, 1.6 * plain[i].FontHeight) << plain[i].Text.toStdString();
+    EXPECT_GT(large[i].Box.height(), 1.5 * plain[i].Box.height()) << plain[i].Text.toStdString();
+  }
+  const auto k0 = [](const std::vector<TChartLabel>& labels) {
+    return *std::find_if(labels.begin(), labels.end(), [](const TChartLabel& l) { return l.Text == "K0"; });
+  };
+  EXPECT_EQ(k0(plain).Color, ToQColor(clRed));
+  EXPECT_EQ(k0(large).Color, ToQColor(PresenterColor(clRed)));
+  chart.SetLook(TChartLook{});
+  const auto back = CollectLabels(chart, proj, kSize);
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(back[i].FontHeight, plain[i].FontHeight);
+    EXPECT_EQ(back[i].Box, plain[i].Box);
+  }
+}
+
+// Switching the look of a chart makes both renderers draw it anew, and switching back draws
+// the very picture of before (the renderers keep each series' pieces between pictures).
+TEST_P(RenderTest, LookSwitchedBackDrawsThePictureOfBefore) {
+  auto* nodes = Chart.CreateSeries<TBubble3DSeries>();
+  nodes->AddBubble(-0.5, 0, 0, 0.002, "", clBlue);  // under a pixel: grows in presenter look
+  nodes->AddBubble(0.3, 0.3, 0, 0.2, "", clGreen);
+  auto* beams = Chart.CreateSeries<TVector3DSeries>();
+  beams->Pen().Width = 2;
+  beams->AddVector(-0.8, -0.8, 0, 0.8, -0.4, 0, "", clRed);
+  // One renderer for all three pictures, as a view keeps one.
+  TCanvasRenderer canvas;
+  const auto draw = [&] {
+    if (GetParam() == TRenderer::OpenGL) return Draw(Chart, TRenderer::OpenGL);
+    QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    canvas.Render(Chart, p, kSize);
+    return img;
+  };
+  const QImage before = draw();
+  Chart.SetLook(TChartLook::Presenter());
+  const QImage shown = draw();
+  EXPECT_GT(InkedPixels(shown), InkedPixels(before));
+  const auto at = TProjection::ForChart(Chart, kSize.width(), kSize.height()).Project(-0.5, 0, 0);
+  EXPECT_GT(InkedPixelsNear(shown, at[0], at[1], 3), InkedPixelsNear(before, at[0], at[1], 3)) << "the tiny node";
+  Chart.SetLook(TChartLook{});
+  EXPECT_TRUE(draw() == before);
+}
+
 TEST(ChartLabels, ClippedMarksAtTheEdgeAreMovedInside) {
   TChart chart;
   UnitBox(chart);

@@ -385,6 +385,42 @@ TEST_F(LecturePlayerTest, CopySlideRecordsControlsAndCommandsSinceClear) {
   EXPECT_EQ(RecordedCommands(), QStringList{"Clear"});
 }
 
+// "Copy slide" in presenter mode records the command "Presenter"; that slide plays in presenter
+// mode, and a slide without it (every slide of an older lecture) plays in the mode the user
+// chose, off unless F5 or the button switched it on.
+TEST_F(LecturePlayerTest, SlidesCarryPresenterModeAndOldSlidesPlayAsBefore) {
+  f().ButtonPresenter->click();
+  f().ButtonClear->click();
+  f().ButtonSet->click();
+  f().ButtonCopySlide->click();
+  ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  const QString recorded = QGuiApplication::clipboard()->text().section(QLatin1Char('~'), 0, 0);
+  EXPECT_TRUE(recorded.endsWith(QStringLiteral(",Presenter,Clear,Sethkl,"))) << recorded.toStdString();
+  f().ButtonPresenter->click();
+  ASSERT_FALSE(form->PresenterMode());
+
+  const QString old = Slide(QStringLiteral("Clear,Sethkl,"));
+  lecture({old + QStringLiteral("~old"), recorded + QStringLiteral("~new"), old + QStringLiteral("~old again")});
+  pick(0);
+  EXPECT_FALSE(form->PresenterMode());
+  EXPECT_TRUE(form->Charts().Chart2.Look().IsDefault());
+  pick(1);
+  EXPECT_TRUE(form->PresenterMode());
+  EXPECT_TRUE(f().ButtonPresenter->isChecked());
+  EXPECT_EQ(form->Charts().Chart1.Look(), TChartLook::Presenter());
+  EXPECT_GT(points(), 0) << "the slide's drawing commands ran";
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 2);
+  EXPECT_FALSE(form->PresenterMode());
+  EXPECT_FALSE(f().ButtonPresenter->isChecked());
+
+  // Switched on by the user, it stays on through old slides.
+  f().ButtonPresenter->click();
+  pick(0);
+  EXPECT_TRUE(form->PresenterMode());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(LecturePlayerTest, ShippedMapsDecodeThroughQt) {
   LoadFigures(QStringLiteral(KORVEX_FIG_DIR));
   QComboBox& box = *f().ComboBoxFig;

@@ -116,6 +116,7 @@ TEST(SlideTest, CommandListEnds) {
   // The fields end with field 56: a slide without commands is complete.
   EXPECT_TRUE(ReadSlide(fields.chopped(1), 1).Complete());
   EXPECT_TRUE(IsSlideCommand(QStringLiteral("Tor")));
+  EXPECT_TRUE(IsSlideCommand(QStringLiteral("Presenter")));
   EXPECT_FALSE(IsSlideCommand(QStringLiteral("sethkl")));
 }
 
