@@ -68,6 +68,9 @@ struct TPrimMesh {
   struct TFace {
     std::array<unsigned, 4> V;
     unsigned char Count;  // 3 or 4
+    // Bit k set: the side from corner k to corner k + 1 is not traced by the pen (it is
+    // inside a larger polygon cut into faces).
+    unsigned char Untraced = 0;
   };
   std::vector<std::array<double, 3>> Vertices;
   std::vector<TRgba> Colors;  // per vertex
@@ -98,7 +101,8 @@ struct TSeriesPrimitives {
 
 // The pieces of a series as drawn at pixelsPerUnit pixels per axis unit (the projection's
 // scale): height-field cells under 24 pixels are merged k by k through the true grid nodes,
-// which keeps the picture and divides the faces by k squared.
+// which keeps the picture and divides the faces by k squared; cells at cut points are left to
+// the pieces of the series.
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit);
 
 }  // namespace korvex
