@@ -145,6 +145,7 @@ TChartCatalogue::TChartCatalogue()
   SeriesLines = Vectors(Chart1, "SeriesLines", 2, false, 1);
 
   SeriesSurf = TriSurface(Chart1, "SeriesSurf", true, clWhite);
+  SeriesSurf->SetGround(true);
 
   SeriesBeams2 = Vectors(Chart1, "SeriesBeams2", 3, true, 3);
   SeriesBeams2->Pen().Style = TPenStyle::psDash;
@@ -217,6 +218,7 @@ TChartCatalogue::TChartCatalogue()
 
   SeriesSurfResPlane = TriSurface(Chart2, "SeriesSurfResPlane", true, clGray);
   SeriesSurfResPlane->SetFastBrush(true);
+  SeriesSurfResPlane->SetGround(true);
   SeriesSurfIncRes = TriSurface(Chart2, "SeriesSurfIncRes", false, clYellow);
 
   SeriesCircle1 = Circle(Chart2, "SeriesCircle1", clBlack, clBlack);

@@ -187,6 +187,7 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
 }
 
 void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, const TChartLook& look) {
+  out.Ground = s.Ground();
   const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;

@@ -100,6 +100,8 @@ struct TSeriesPrimitives {
   bool Transparent = false;
   // Painted over everything else, segments and arrowheads inside a white halo.
   bool OnTop = false;
+  // A flat surface the scene stands on: pieces wholly on its far side are painted first.
+  bool Ground = false;
 };
 
 // The width a halo adds round a line or an arrowhead drawn on top, in pixels on each side.

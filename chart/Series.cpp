@@ -324,6 +324,12 @@ TTriSurfaceSeries::TTriSurfaceSeries(TChart* owner) : TCustom3DSurfaceSeries(own
   Border_.Color = clWhite;
 }
 
+void TTriSurfaceSeries::SetGround(bool ground) {
+  if (ground == Ground_) return;
+  Ground_ = ground;
+  StyleChanged();
+}
+
 const TTriSurfaceSeries::TTriangulation& TTriSurfaceSeries::Triangulation() const {
   if (TriRevision_ == DataRevision()) return Tri_;
   TriRevision_ = DataRevision();

@@ -338,7 +338,14 @@ class TTriSurfaceSeries : public TCustom3DSurfaceSeries {
   // Built on demand and kept until the points change.
   const TTriangulation& Triangulation() const;
 
+  // A flat surface the scene stands on (the crystal's surface): whatever lies wholly on its
+  // far side is painted before everything else, so that no piece under it shows through it
+  // where ordering by depth alone would fail.
+  bool Ground() const { return Ground_; }
+  void SetGround(bool ground);
+
  private:
+  bool Ground_ = false;
   TChartPen Border_;
   mutable TTriangulation Tri_;
   mutable std::uint64_t TriRevision_ = 0;

@@ -288,18 +288,17 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
         }
         planeFirst = surface->Count();
       }
-      // A small shift off the plane keeps the triangulation of a plane seen edge-on apart
-      // from its neighbours.
-      const TVector shifted{p.x + 0.001 * (p.y + p.z), p.y + 0.001 * (p.x + p.z),
-                            p.z + 0.001 * (p.x + p.y)};
-      const TVector chart = ToChart(shifted);
+      // The point goes in as computed, on the plane and on the block's edge: the surface
+      // triangulates in its own plane, so the plane ends exactly at the block's faces and one
+      // that lies in the block's top face shares its plane (and is drawn over it).
+      const TVector chart = ToChart(p);
       bool seen = false;
       // A plane through a corner meets several edges there; the corner counts once.
       for (int32_t i = planeFirst; i < surface->Count() && !seen; ++i) {
         seen = SameValue(surface->XValue(i), chart.x) && SameValue(surface->YValue(i), chart.y) &&
                SameValue(surface->ZValue(i), chart.z);
       }
-      if (!seen) AddPoint(*surface, shifted);
+      if (!seen) AddPoint(*surface, p);
     }
   }
 

@@ -80,10 +80,14 @@ int main(int argc, char** argv) {
     f.CheckBoxMarks->setChecked(true);
     shot(QStringLiteral("marks"));
     f.CheckBoxMarks->setChecked(false);
+    f.CheckBoxSurface->setChecked(true);
+    first();
+    shot(QStringLiteral("bragg"));
     f.CheckBoxFull->setChecked(true);
     first();
     shot(QStringLiteral("full"));
     f.CheckBoxFull->setChecked(false);
+    f.CheckBoxSurface->setChecked(false);
     f.CheckBoxTor->setChecked(true);
     first();
     shot(QStringLiteral("tor"));

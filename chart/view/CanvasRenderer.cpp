@@ -152,6 +152,7 @@ void TCanvasRenderer::AddPolygon(const TProjection& proj, const double (*w)[3], 
     farthest = std::max(farthest, s[2]);
   }
   p.Depth = static_cast<float>(depth / n);
+  p.Below = WhollyBeyondGround(w, n);
   if (farthest - nearest > PolygonDepthExtent_) PolygonDepthExtent_ = static_cast<float>(farthest - nearest);
   Pieces_.push_back(p);
 }
@@ -160,6 +161,8 @@ void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const 
                               unsigned char style, unsigned char cap, int order, bool split) {
   const auto sa = proj.Project(a[0], a[1], a[2]);
   const auto sb = proj.Project(b[0], b[1], b[2]);
+  const double ends[2][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
+  const bool below = WhollyBeyondGround(ends, 2);
   int pieces = 1;
   if (split) {
     const double len = std::hypot(sb[0] - sa[0], sb[1] - sa[1]);
@@ -179,6 +182,7 @@ void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const 
     Pts_.emplace_back(sa[0] + (sb[0] - sa[0]) * t0, sa[1] + (sb[1] - sa[1]) * t0);
     Pts_.emplace_back(sa[0] + (sb[0] - sa[0]) * t1, sa[1] + (sb[1] - sa[1]) * t1);
     p.Depth = static_cast<float>(sa[2] + (sb[2] - sa[2]) * 0.5 * (t0 + t1));
+    p.Below = below;
     Pieces_.push_back(p);
   }
 }
@@ -295,6 +299,10 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
     const QPointF tri[3] = {QPointF(tip[0], tip[1]), QPointF(tip[0] - ux * hl - uy * hw, tip[1] - uy * hl + ux * hw),
                             QPointF(tip[0] - ux * hl + uy * hw, tip[1] - uy * hl - ux * hw)};
     AddScreenPolygon(tri, 3, static_cast<float>(tip[2]), h.Color, order);
+    const double ends[2][3] = {{h.Tip[0], h.Tip[1], h.Tip[2]},
+                               {h.Tip[0] - h.Dir[0] * h.Shaft, h.Tip[1] - h.Dir[1] * h.Shaft,
+                                h.Tip[2] - h.Dir[2] * h.Shaft}};
+    Pieces_.back().Below = WhollyBeyondGround(ends, 2);
   }
 
   // Spheres and markers, with the series' outline.
@@ -320,9 +328,11 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
   for (const TPrimSphere& sp : prim.Spheres) {
     TPiece& p = point(sp.C, sp.Fill, TPiece::Sphere);
     p.Radius = static_cast<float>(sp.R * p.Radius);
+    p.Below = BeyondGround(sp.C) >= sp.R - Ground_.Tolerance && sp.R > 0;
   }
   for (const TPrimMarker& mk : prim.Markers) {
     TPiece& p = point(mk.P, mk.Fill, TPiece::Marker);
+    p.Below = BeyondGround(mk.P) > Ground_.Tolerance;
     p.Radius = prim.MarkerSize;
     p.Cap = static_cast<unsigned char>(prim.MarkerShape);
   }
@@ -331,23 +341,41 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
 void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
   Pieces_.clear();
   Pts_.clear();
-  // The pieces of each series are kept until its points, its looks or the zoom change.
   for (auto& [k, c] : Cache_) c.Used = false;
+  double lo[3], hi[3], span = 0;
+  for (int k = 0; k < 3; ++k) {
+    chart.AxisRange(k, lo[k], hi[k]);
+    span = std::max(span, hi[k] - lo[k]);
+  }
+  // The pieces of each series are kept until its points, its looks or the zoom change; the
+  // ground, if one is shown, is known before any piece is made.
+  Ground_ = {};
+  for (const TChartSeries* s : chart.Series()) {
+    if (!s->Active()) continue;
+    TCached& c = Cache_[s];
+    if (c.DataRev != s->DataRevision() || c.StyleRev != s->StyleRevision() || c.Scale != proj.Scale) {
+      c.Prim = Decompose(*s, proj.Scale);
+      c.Planes = SummarizePlanes(c.Prim);
+      c.DataRev = s->DataRevision();
+      c.StyleRev = s->StyleRevision();
+      c.Scale = proj.Scale;
+    }
+    c.Used = true;
+    if (c.Prim.Ground && !Ground_.On && c.Planes.Planes.size() == 1) {
+      const auto& q = c.Planes.Planes[0];
+      const double p0[3] = {q[0] * q[3], q[1] * q[3], q[2] * q[3]};
+      const double along = proj.Project(p0[0] + q[0], p0[1] + q[1], p0[2] + q[2])[2] - proj.Project(p0[0], p0[1], p0[2])[2];
+      if (std::fabs(along) > 1e-9 && std::isfinite(along))
+        Ground_ = {true, {q[0], q[1], q[2]}, q[3], along > 0 ? 1.0 : -1.0, 1e-9 * std::max(1.0, span)};
+    }
+  }
   int order = 0;
   std::vector<const TPlaneSummary*> planes;
   std::vector<std::pair<size_t, size_t>> ranges;  // the pieces of each series drawn
   float extent = 0;                              // of one polygon piece in a plane shared
   for (const TChartSeries* s : chart.Series()) {
     if (s->Active()) {
-      TCached& c = Cache_[s];
-      if (c.DataRev != s->DataRevision() || c.StyleRev != s->StyleRevision() || c.Scale != proj.Scale) {
-        c.Prim = Decompose(*s, proj.Scale);
-        c.Planes = SummarizePlanes(c.Prim);
-        c.DataRev = s->DataRevision();
-        c.StyleRev = s->StyleRevision();
-        c.Scale = proj.Scale;
-      }
-      c.Used = true;
+      const TCached& c = Cache_[s];
       const size_t first = Pieces_.size();
       PolygonDepthExtent_ = 0;
       AddPrimitives(c.Prim, order, proj);
@@ -363,11 +391,6 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
   // Coplanar faces and segments: the faces of a series that a later one covers move back, and
   // a segment lying in a face comes forward, each by more than the depth two overlapping pieces
   // of one plane can differ by, so that the rule and not the cut of the pieces decides.
-  double lo[3], hi[3], span = 0;
-  for (int k = 0; k < 3; ++k) {
-    chart.AxisRange(k, lo[k], hi[k]);
-    span = std::max(span, hi[k] - lo[k]);
-  }
   const TCoplanarRanks ranks = RankCoplanar(planes, span);
   if (ranks.Any()) {
     float far = 0;
@@ -395,9 +418,30 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
                                  return false;
                                }),
                 Pieces_.end());
-  std::stable_sort(Pieces_.begin(), Pieces_.end(), [](const TPiece& a, const TPiece& b) { return a.Depth > b.Depth; });
+  // Far to near; what lies wholly beyond the ground first, since nothing there can cover
+  // anything on or in front of it.
+  std::stable_sort(Pieces_.begin(), Pieces_.end(), [](const TPiece& a, const TPiece& b) {
+    return a.Below != b.Below ? a.Below : a.Depth > b.Depth;
+  });
   // Series drawn on top come last, in their own order of depth.
   std::stable_partition(Pieces_.begin(), Pieces_.end(), [](const TPiece& p) { return !p.Top; });
+}
+
+double TCanvasRenderer::BeyondGround(const double p[3]) const {
+  if (!Ground_.On) return -HUGE_VAL;
+  return Ground_.Sign * (Ground_.N[0] * p[0] + Ground_.N[1] * p[1] + Ground_.N[2] * p[2] - Ground_.D);
+}
+
+bool TCanvasRenderer::WhollyBeyondGround(const double (*points)[3], int n) const {
+  // A piece that only touches the ground from behind (a lattice plane ending in the crystal's
+  // surface) cannot cover anything on or in front of it either.
+  bool beyond = false;
+  for (int i = 0; i < n; ++i) {
+    const double d = BeyondGround(points[i]);
+    if (!(d >= -Ground_.Tolerance)) return false;
+    beyond = beyond || d > Ground_.Tolerance;
+  }
+  return beyond;
 }
 
 const QImage& TCanvasRenderer::SphereSprite(QRgb color, int d, const TPiece& outline, int margin) {

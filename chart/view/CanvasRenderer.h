@@ -55,6 +55,7 @@ class TCanvasRenderer {
     unsigned char Cap;
     unsigned char Outline;  // spheres and polygons: 1 when outlined
     bool Top;               // of a series drawn on top, in a halo
+    bool Below;             // wholly on the far side of the ground: painted first
     float Depth;
     int Order;
     unsigned First;  // into Pts_
@@ -90,6 +91,17 @@ class TCanvasRenderer {
   QHash<QPair<quint64, quint64>, QImage> Sprites_;  // by look and outline
   std::vector<QPointF> Clipped_, ClipWork_;  // a polygon cut to the chart
   float PolygonDepthExtent_ = 0;  // the largest depth range of one polygon piece added
+  // The plane of the ground surface (n . p = D), Sign +1 or -1 towards its far side.
+  struct TGround {
+    bool On = false;
+    double N[3] = {0, 0, 0};
+    double D = 0, Sign = 0, Tolerance = 0;
+  } Ground_;
+  // How far p lies beyond the ground, on the side away from the viewer (negative in front of
+  // it); -infinity without a ground.
+  double BeyondGround(const double p[3]) const;
+  // Of points[0..n): none in front of the ground and one at least beyond it.
+  bool WhollyBeyondGround(const double (*points)[3], int n) const;
 };
 
 }  // namespace korvex

@@ -35,13 +35,6 @@ TVector Cross3(const TVector& a, const TVector& b) {
   return c;
 }
 
-// A plane point as computed, before the small shift off the plane that DrawPlanes gives it
-// (q = p + 0.001 (sum(p) - p) per component).
-TVector Unshifted(const TVector& q) {
-  const double sum = (q.x + q.y + q.z) / 1.002;
-  return {(q.x - 0.001 * sum) / 0.999, (q.y - 0.001 * sum) / 0.999, (q.z - 0.001 * sum) / 0.999};
-}
-
 // Angle between a direction and the plane of a surface series given by its first three points.
 double AngleToSurface(const TVector& direction, const TChartSeries& surface) {
   const TVector p0 = PointOf(surface, 0);
@@ -175,8 +168,8 @@ TEST_F(RealScene, PlanesOf004AndTheSpacingArrow) {
       const TTriSurfaceSeries& plane = Plane(i);
       ASSERT_GE(plane.Count(), 4);
       EXPECT_EQ(plane.SeriesColor(), s1.SurfaceColour);
-      const double z = Unshifted(PointOf(plane, 0)).z;
-      for (int j = 1; j < plane.Count(); ++j) EXPECT_NEAR(Unshifted(PointOf(plane, j)).z, z, 1e-9);
+      const double z = PointOf(plane, 0).z;
+      for (int j = 1; j < plane.Count(); ++j) EXPECT_NEAR(PointOf(plane, j).z, z, 1e-9);
       heights.push_back(z);
     }
     // Plane m lies at -m d, the first drawn is the highest.
@@ -210,7 +203,7 @@ TEST_F(RealScene, PlaneThroughACornerTakesItOnce) {
   EXPECT_EQ(Plane(0).Count(), 1);
   EXPECT_EQ(Plane(1).Count(), 3);
   EXPECT_EQ(Plane(2).Count(), 3);
-  EXPECT_NEAR(Len(Sub(Unshifted(PointOf(Plane(0), 0)), {a, a, a})), 0, 1e-9);
+  EXPECT_NEAR(Len(Sub(PointOf(Plane(0), 0), {a, a, a})), 0, 1e-9);
 }
 
 TEST_F(RealScene, BraggLawWaveTrains) {

@@ -93,5 +93,47 @@ TEST_F(PictureTest, WaveVectorsShowOverTheNodes) {
   }
 }
 
+// The first scene: the crystal's top face, the top lattice plane and the white surface square
+// lie in one plane. The top face shows one colour over its whole area (the plane drawn last),
+// not a staircase of alternating colours (canvas) or two triangles (OpenGL): every pixel well
+// inside the face has the colour of its middle.
+TEST_F(PictureTest, CoplanarFacesShowOneColour) {
+  form->show();
+  draw("0", "0", "4");
+  const TChartSeries& surface = *form->Charts().SeriesSurf;
+  ASSERT_EQ(surface.Count(), 4);
+  for (const bool gl : {false, true}) {
+    const QImage image = picture(form->ChartView1(), gl);
+    const TProjection proj = TProjection::ForChart(form->Charts().Chart1, image.width(), image.height());
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i) {
+      const auto c = proj.Project(surface.XValue(i), surface.YValue(i), surface.ZValue(i));
+      corners[i] = QPointF(c[0], c[1]);
+    }
+    const QPointF centre = (corners[0] + corners[1] + corners[2] + corners[3]) / 4;
+    const QRgb expected = image.pixel(centre.toPoint());
+    int seen = 0, other = 0;
+    // Points of the face pulled a fifth of the way in from its corners, clear of the edges, of
+    // the atoms on them and of the beams that meet at the middle.
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        if (i == j) continue;
+        for (double t = 0.1; t <= 0.9; t += 0.05) {
+          const QPointF edge = corners[i] + t * (corners[j] - corners[i]);
+          const QPoint p = (edge + 0.2 * (centre - edge)).toPoint();
+          if (!image.rect().contains(p) || (p - centre.toPoint()).manhattanLength() < 30) continue;
+          ++seen;
+          const QRgb c = image.pixel(p);
+          if (std::abs(qRed(c) - qRed(expected)) + std::abs(qGreen(c) - qGreen(expected)) +
+                  std::abs(qBlue(c) - qBlue(expected)) > 60)
+            ++other;
+        }
+      }
+    ASSERT_GT(seen, 100);
+    // A few pixels may fall on an atom or a beam; alternating faces gave a third or more.
+    EXPECT_LT(other, seen / 20) << (gl ? "OpenGL" : "canvas") << ": " << other << " of " << seen;
+  }
+}
+
 }  // namespace
 }  // namespace korvex
