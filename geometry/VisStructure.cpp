@@ -106,6 +106,8 @@ bool TVisStructure::Setup(int32_t slot) {
     }
   }
   if (loaded) {
+    // The lattice was read, but the file may have said something else is wrong in it.
+    if (!Composite->GetMessage().empty()) AddMessage(Composite->GetMessage());
     Composite->ComputePoissonRatio();
     Composite->GetPoissonRatio(PoissonRatio);
     if (Settings.UseRefraction && Composite->ComputeChi()) {
