@@ -167,10 +167,9 @@ bool TCompositeStructure::LoadLattice() {
       return false;
     }
     Current = std::make_unique<TStructure>(0.0, 0.0, 0.0, Lambda, H, K, L, BraggAngle, Name);
-    if (LoadError > 0) {
-      Message = Current->Problem;
-      return false;
-    }
+    // A damaged atom block leaves the lattice usable but is said all the same.
+    Message = Current->Problem;
+    if (LoadError > 0) return false;
     Current->GetLattice(LatticeA, LatticeB, LatticeC);
     return true;
   }
@@ -185,6 +184,7 @@ bool TCompositeStructure::LoadLattice() {
       Message = member.Problem;
       return false;
     }
+    if (Message.empty()) Message = member.Problem;
     const double w = Weight(i);
     LatticeA += w * member.LatticeA;
     LatticeB += w * member.LatticeB;

@@ -249,9 +249,19 @@ ElementBlock ParseBlock(std::string_view text, std::size_t position, const std::
     block.Problem = "the block of " + key + " has no atom count";
     return block;
   }
+  const std::string allowed = " (0 to " + std::to_string(MaxAtomsPerBlock) + " allowed)";
+  // "2e9" or "8.5": the count reader stops at the "e" or the ".", but the count is no whole number.
+  if (in.Peek() == '.' || in.Peek() == 'e' || in.Peek() == 'E') {
+    const std::size_t end = text.find_first_of(" \t\r\n", in.Position());
+    const std::size_t first = text.find_first_not_of(" \t\r\n", position);
+    const std::string written(
+        text.substr(first, std::min<std::size_t>(end == std::string_view::npos ? end : end - first, 24)));
+    block.Problem = "the atom count of the block of " + key + ", \"" + written +
+                    "\", is not a whole number" + allowed;
+    return block;
+  }
   if (count < 0 || count > MaxAtomsPerBlock) {
-    block.Problem = "the block of " + key + " has " + std::to_string(count) + " atoms (0 to " +
-                    std::to_string(MaxAtomsPerBlock) + " allowed)";
+    block.Problem = "the block of " + key + " has " + std::to_string(count) + " atoms" + allowed;
     return block;
   }
   for (long long i = 0; i < count; ++i) {

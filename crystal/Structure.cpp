@@ -69,6 +69,20 @@ TStructure::TStructure(double a, double b, double c, double lambda, double h, do
   } else {
     Element1 = std::make_unique<TElement>(Lambda, H, K, L, BraggAngle, FileName, Name);
   }
+  // A missing or damaged atom block (an atom count below 0, above the limit or not a whole
+  // number, positions that break off) is said as soon as the file is read: the lattice stands,
+  // but the element will contribute nothing to the structure factors.
+  for (const TElement* element : {Element1.get(), Element2.get()}) {
+    if (element == nullptr || !Problem.empty()) continue;
+    const std::string key = SymbolKey(element->Symbol);
+    const auto block = file->Blocks.find(key);
+    if (block == file->Blocks.end()) {
+      Problem = "Structure file " + DataFilePath(FileName) + " has no block for " +
+                (key.empty() ? "the element" : key);
+    } else if (!block->second.Problem.empty()) {
+      Problem = "Structure file " + DataFilePath(FileName) + ": " + block->second.Problem;
+    }
+  }
   LoadError = 0;
 }
 

@@ -106,6 +106,8 @@ bool TVisStructure::Setup(int32_t slot) {
     }
   }
   if (loaded) {
+    // The lattice was read, but the file may have said something else is wrong in it.
+    if (!Composite->GetMessage().empty()) AddMessage(Composite->GetMessage());
     Composite->ComputePoissonRatio();
     Composite->GetPoissonRatio(PoissonRatio);
     if (Settings.UseRefraction && Composite->ComputeChi()) {
@@ -124,7 +126,16 @@ bool TVisStructure::Setup(int32_t slot) {
     AddMessage(why);
     ok = false;
   }
-  if (ManualA > Tolerance && ManualB > Tolerance && ManualC > Tolerance) {
+  // A cell edge below zero is no cell at all; it is refused in words, not passed over.
+  std::string negative;
+  for (const auto& [edge, value] : {std::pair{"a", ManualA}, {"b", ManualB}, {"c", ManualC}}) {
+    if (value < -Tolerance) negative += std::string(negative.empty() ? "" : ", ") + edge + " = " +
+                                        FormatNumber(value) + " A";
+  }
+  if (!negative.empty()) {
+    AddMessage("A lattice parameter cannot be negative (" + negative + "); the lattice of \"" +
+               StructureName + "\" stands.");
+  } else if (ManualA > Tolerance && ManualB > Tolerance && ManualC > Tolerance) {
     // Cells far beyond any crystal's overflow the squared lengths of the drawings.
     if (ManualA <= MaxManualLattice && ManualB <= MaxManualLattice && ManualC <= MaxManualLattice) {
       LatticeA = ManualA;

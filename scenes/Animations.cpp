@@ -58,7 +58,7 @@ int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
   int32_t drawn = 0;
   if (!rule.Fast) host.StartTimer();
   for (;;) {
-    if (alive && !alive()) break;
+    if (host.Closing() || (alive && !alive())) break;
     if (rule.Fast) {
       ++Settings.TimerTicks;
     } else if (!host.TimerEnabled()) {

@@ -34,6 +34,9 @@ class IAnimationHost {
   // The one-shot message pump: handles the pending window messages and returns (while Timer1
   // runs it may wait for the next message, which is at latest the next tick).
   virtual void PumpOnce() = 0;
+  // True once the window has been asked to close: no animation runs any more, so the command
+  // that started one, and the program, can end.
+  virtual bool Closing() const { return false; }
 };
 
 struct TAnimationContext {
@@ -51,8 +54,8 @@ struct TFrameLoopRule {
 // The shared frame loop. Sets Settings.TimerTicks to 0 and, unless fast, switches Timer1 on;
 // then, while Timer1 is on (fast: until the end), draws frame(t) whenever the counter t has
 // changed, pumps the messages and, once t reaches the rule's end, switches Timer1 off and
-// returns. alive, checked on every pass, ends the loop early when it turns false. Returns the
-// number of frames drawn.
+// returns. alive, checked on every pass, ends the loop early when it turns false, and so does
+// a window that is closing. Returns the number of frames drawn.
 int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
                      const std::function<void(int32_t t)>& frame,
                      const std::function<bool()>& alive = {});

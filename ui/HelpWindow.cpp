@@ -137,6 +137,9 @@ void Groups(const QWidget& form, const QString& title, QString& html) {
 }
 
 const char* MousePage =
+    "<h2>Drawing</h2><p>The charts are drawn on the window's canvas at start, and every command, "
+    "animation and lecture slide works there. The <b>OpenGL</b> switch draws them through the "
+    "graphics card instead; it is off at start and no demonstration needs it.</p>"
     "<h2>Lecture keys and the mouse</h2><table cellspacing=0 cellpadding=3 border=1>"
     "<tr><td><b>PgDn</b> or <b>Space</b></td><td>the next lecture slide (during an animation: end "
     "it and go on)</td></tr>"

@@ -271,6 +271,7 @@ void TForm1::FitToScreen(const QRect& available) {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  closing_ = false;
   if (!fittedToScreen_ && screen() != nullptr) {
     fittedToScreen_ = true;
     FitToScreen(screen()->availableGeometry());
@@ -572,7 +573,11 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  StopAnimation();  // a running animation's loop must not outlive the window
+  // A running animation's loop, the slide that started it and the slides chained to it must
+  // not outlive the window: the close request arrives inside their message pump, and the
+  // program can end only once they have returned.
+  closing_ = true;
+  StopAnimation();
   QWidget::closeEvent(event);
 }
 
@@ -601,7 +606,9 @@ void TForm1::RunRecompute() { Recompute(); }
 
 void TForm1::RunWriteSettings() { WriteSettings(); }
 
-void TForm1::StartTimer() { timer1_.start(); }
+void TForm1::StartTimer() {
+  if (!closing_) timer1_.start();
+}
 
 bool TForm1::TimerEnabled() const { return timer1_.isActive(); }
 

@@ -128,6 +128,9 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   void StartTimer() override;
   bool TimerEnabled() const override;
   void PumpOnce() override;
+  // Set by the close request (and cleared when the window is shown again): the running slide,
+  // its chain and any animation end, and no new animation starts.
+  bool Closing() const override { return closing_; }
   void ResetPhiTrackBar() override;
   int32_t MainWindowWidth() const override;
   bool PlanesShown() const override;
@@ -179,6 +182,7 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   QString reportedProblem_;
   QString reportedReach_;
   bool fittedToScreen_ = false;
+  bool closing_ = false;
 };
 
 // The main window; set while it exists.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 #include "crystal/DataDirectory.h"
 
@@ -57,6 +59,17 @@ QStringList ListFigures(const QString& folder) {
     const qsizetype ext = name.indexOf(QStringLiteral(".gif"), 0, Qt::CaseInsensitive);
     items.append(name.left(ext));
   }
+  // By the number in front of the name (1, 2, ..., 10), whatever order the file system lists
+  // them in; names without a number follow, by name.
+  const auto number = [](const QString& name) {
+    bool ok = false;
+    const qlonglong n = name.left(name.indexOf(QLatin1Char('_'))).toLongLong(&ok);
+    return std::pair{!ok, ok ? n : 0};
+  };
+  std::stable_sort(items.begin() + 1, items.end(), [&](const QString& a, const QString& b) {
+    const auto na = number(a), nb = number(b);
+    return na != nb ? na < nb : a < b;
+  });
   return items;
 }
 

@@ -27,7 +27,8 @@ QStringList ReadLectureLines(const QString& fileName);
 QString LocateShipped(const QString& name);
 
 // The example maps in folder: an empty first item, then every "*.gif" file name without its
-// extension, in the order of the directory listing. A missing folder gives the empty item only.
+// extension, ordered by the number in front of the name ("2_x" before "10_x"), names without
+// one last, by name. A missing folder gives the empty item only.
 QStringList ListFigures(const QString& folder);
 
 }  // namespace korvex

@@ -97,7 +97,8 @@ void ApplyValue(const TSlideValue& value) {
   RethrowPendingError();
 }
 
-// Plays the slide at index; false when a "GaAs" command ended it at once.
+// Plays the slide at index; false when a "GaAs" command ended it at once, or when the window
+// was closed while it played (its remaining commands are not run).
 bool PlaySlide(int index) {
   Ui::TForm1& f = Form1->Controls();
   Settings.NextPending = false;
@@ -109,6 +110,7 @@ bool PlaySlide(int index) {
   Form1->StopAnimation();
   Form1->SetSlidePresenter(slide.Commands.contains(QLatin1String(PresenterCommand)));
   for (const QString& command : slide.Commands) {
+    if (Form1->Closing()) return false;
     if (command == QLatin1String(NextCommand)) {
       Settings.NextPending = true;
       continue;
@@ -122,7 +124,7 @@ bool PlaySlide(int index) {
   TChartCatalogue& c = Form1->Charts();
   c.TeeOpenGL2.SetActive(c.Chart2.View3D());
   PumpMessages();
-  return true;
+  return !Form1->Closing();
 }
 
 // The application-wide key hook: sees every key press before the focused control does and

@@ -146,6 +146,26 @@ TEST(CompositeStructure, MissingStructureFileIsNamed) {
   EXPECT_TRUE(ok.LoadLattice());
 }
 
+// An atom count that no cell can hold is said when the lattice is first read, for a plain name
+// and for a component of a mixture; the lattice itself is still taken.
+TEST(CompositeStructure, DamagedAtomCountIsSaidWithTheLattice) {
+  TempDataDirectory dir;
+  WriteFixture(dir);
+  for (const char* count : {"-8", "2e9"}) {
+    dir.Write("InAs.stf", std::string("- zinc blende\n2,8\n6.0,0.35\nIn\n") + count +
+                              "\n0, 0, 0\nAs\n1\n0.25, 0.25, 0.25\n");
+    SetDataDirectory(dir.Path());
+    for (const char* name : {"InAs", "In5Ga5As"}) {
+      SCOPED_TRACE(std::string(name) + " with " + count + " In atoms");
+      TCompositeStructure s = Make(name);
+      EXPECT_TRUE(s.LoadLattice());
+      EXPECT_GT(s.LatticeA, 5.5);
+      EXPECT_NE(s.GetMessage().find("InAs.stf"), std::string::npos) << s.GetMessage();
+      EXPECT_NE(s.GetMessage().find(count), std::string::npos) << s.GetMessage();
+    }
+  }
+}
+
 TEST(CompositeStructure, MixesByVegardsRule) {
   TempDataDirectory dir;
   WriteFixture(dir);

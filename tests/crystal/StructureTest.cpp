@@ -191,6 +191,10 @@ TEST(Structure, DamagedBlocksContributeNothing) {
       {"absent", "", "no block for As"},
       {"more than 20 atoms", many, "21 atoms"},
       {"negative count", "As\n-1\n", "-1 atoms"},
+      {"count -8 with positions", "As\n-8\n0.25, 0.25, 0.25\n", "-8 atoms (0 to 20 allowed)"},
+      {"count 2e9", "As\n2e9\n0.25, 0.25, 0.25\n", "\"2e9\", is not a whole number"},
+      {"count 2000000000", "As\n2000000000\n0.25, 0.25, 0.25\n", "2000000000 atoms"},
+      {"count 1.5", "As\n1.5\n0.25, 0.25, 0.25\n", "\"1.5\", is not a whole number"},
       {"no count", "As\nfour\n", "no atom count"},
       {"truncated position", "As\n2\n0.25, 0.25, 0.25\n0.75, 0.75", "1 of 2"},
       {"NaN position", "As\n1\n0.25, nan, 0.25\n", "0 of 1"},
@@ -198,10 +202,16 @@ TEST(Structure, DamagedBlocksContributeNothing) {
   for (const Case& c : cases) {
     dir.Write("GaAs.stf", head + gaBlock + c.asPart);
     SetDataDirectory(dir.Path());
+    LoadError = 0;
     TStructure s(0, 0, 0, 1.54, 0, 0, 0, 0, "GaAs");
+    const bool good = *c.problem == '\0';
+    // Said as soon as the file is read, before any atom block is summed; the lattice stands.
+    EXPECT_EQ(LoadError, 0) << c.what;
+    EXPECT_EQ(s.LatticeA, 5.65) << c.what;
+    EXPECT_EQ(good ? s.Problem.empty() : s.Problem.find(c.problem) != std::string::npos, true)
+        << c.what << ": " << s.Problem;
     s.ComputeStructureFactor();
     const Sums sums = SumsOf(s);
-    const bool good = *c.problem == '\0';
     // The title line, although it begins with "Ga", is not taken for the Ga block.
     EXPECT_NEAR(sums.f[0], good ? 31 + 33 : 31, 1e-9) << c.what;
     EXPECT_NEAR(sums.f[1], good ? 1 + 2 : 1, 1e-9) << c.what;

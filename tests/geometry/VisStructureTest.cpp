@@ -478,6 +478,32 @@ TEST_F(Geometry, MissingStructureUsesDefaults) {
   EXPECT_EQ(s1.LatticeC, 4);
 }
 
+// A negative cell edge typed into the parameters dialog is refused in words, whatever the
+// other two hold; the structure's own lattice stands. Zero edges mean "the file's lattice".
+TEST_F(Geometry, NegativeManualLatticeIsRefusedWithAReason) {
+  const struct {
+    double a, b, c;
+    const char* named;  // the refused edge as the message names it; nullptr: no message
+    double latticeA;
+  } cases[] = {
+      {-5, 0, 0, "a = -5 A", 5.4309}, {5, -5, 5, "b = -5 A", 5.4309},
+      {-1, -1, -1, "c = -1 A", 5.4309}, {0, 0, 0, nullptr, 5.4309},
+      {4, 4, 4, nullptr, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+    s1.ManualA = c.a, s1.ManualB = c.b, s1.ManualC = c.c;
+    Recompute();
+    EXPECT_NEAR(s1.LatticeA, c.latticeA, 1e-3);
+    if (c.named == nullptr) {
+      EXPECT_TRUE(s1.Message.empty()) << s1.Message;
+    } else {
+      EXPECT_NE(s1.Message.find("cannot be negative"), std::string::npos) << s1.Message;
+      EXPECT_NE(s1.Message.find(c.named), std::string::npos) << s1.Message;
+    }
+  }
+}
+
 TEST_F(Geometry, WavelengthThatIsNotPositiveIsRefused) {
   Recompute();
   const double k = s1.WaveNumber;

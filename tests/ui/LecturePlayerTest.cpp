@@ -218,6 +218,58 @@ TEST_F(LecturePlayerTest, PgDnStopsARunningMoveAndTheSlideChainsOn) {
   }
 }
 
+// Closing the window while a slide plays ends the slide, its remaining commands and the slides
+// it chains to, so that the program can end: the slide returns soon after the close request
+// and nothing after the close is drawn. Each animation takes about 1 s (50 steps of 20 ms).
+TEST_F(LecturePlayerTest, ClosingTheWindowEndsTheSlideAndItsChain) {
+  param->Controls().EditMaxTime->setText(QStringLiteral("50"));
+  param->Controls().EditStepTime->setText(QStringLiteral("20"));
+  const QString six = QStringLiteral("%1,%1,%1,%1,%1,%1,");
+  const struct {
+    const char* what;
+    QString first, second;  // commands of the slide reached by PgDn and of the slide after it
+    int closeAfterMs;
+  } cases[] = {
+      {"Move x6, close in the first", six.arg("Move"), QString(), 100},
+      {"Move x6, close in the second", six.arg("Move"), QString(), 1300},
+      {"Move,Next chain, close in the first slide", QStringLiteral("Move,Next,"), six.arg("Move"),
+       300},
+      {"Move,Next chain, close in the chained slide", QStringLiteral("Move,Next,"), six.arg("Move"),
+       1500},
+      {"Rot.K x6", six.arg("RotK"), QString(), 700},
+      {"Rot.R x6", six.arg("RotR"), QString(), 700},
+      {"Boublik x6", six.arg("Tor"), QString(), 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Omega scan ticked, so that Move animates.
+    QString first = Slide(QStringLiteral("Clear,Sethkl,") + c.first);
+    first.replace(QStringLiteral(",00000,"), QStringLiteral(",10000,"));
+    QString second = Slide(QStringLiteral("Clear,Sethkl,") + c.second);
+    second.replace(QStringLiteral(",00000,"), QStringLiteral(",10000,"));
+    lecture({first + QStringLiteral("~first"), second + QStringLiteral("~second"),
+             Slide(QStringLiteral("Clear,")) + QStringLiteral("~third")});
+    form->show();
+    QElapsedTimer clock;
+    qint64 closedAt = -1;
+    QTimer::singleShot(c.closeAfterMs, form.get(), [&] {
+      closedAt = clock.elapsed();
+      form->close();
+    });
+    clock.start();
+    key(Qt::Key_PageDown);
+    ASSERT_GE(closedAt, 0) << "the slide ended before the close request";
+    EXPECT_LT(clock.elapsed() - closedAt, 2000);
+    EXPECT_FALSE(form->Timer1().isActive());
+    EXPECT_NE(status(), QStringLiteral(" third")) << "the chain went on after the close";
+    if (c.closeAfterMs < 1000) {
+      EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 0);
+      EXPECT_EQ(status(), QStringLiteral(" first"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  }
+}
+
 TEST_F(LecturePlayerTest, NextPgDnAfterASlideEndingInMoveGoesOn) {
   // A completed Move leaves Timer1 on; once its slide is over, PgDn plays the next slide.
   param->Controls().EditStepTime->setText(QStringLiteral("2"));

@@ -61,17 +61,16 @@ TEST(LectureTest, ReadsUtf8AndReplacesBytesThatAreNone) {
 
 TEST(LectureTest, FigureList) {
   QTemporaryDir dir;
-  for (const char* name : {"1_InGaAs.gif", "12_map.gif", "notes.txt", "b.gif.gif"}) {
+  for (const char* name : {"10_last.gif", "1_InGaAs.gif", "12_map.gif", "notes.txt", "b.gif.gif",
+                           "2_second.gif", "a.gif", "9_ninth.gif"}) {
     QFile f(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  QStringList items = ListFigures(dir.path());
-  ASSERT_EQ(items.size(), 4);
-  EXPECT_EQ(items.front(), QString());
-  items.removeFirst();
-  items.sort();  // the directory listing's order is not fixed
-  EXPECT_EQ(items, (QStringList{QStringLiteral("12_map"), QStringLiteral("1_InGaAs"),
-                                QStringLiteral("b")}));
+  // By the number in front of the name, not by the directory's order or as text.
+  EXPECT_EQ(ListFigures(dir.path()),
+            (QStringList{QString(), QStringLiteral("1_InGaAs"), QStringLiteral("2_second"),
+                         QStringLiteral("9_ninth"), QStringLiteral("10_last"),
+                         QStringLiteral("12_map"), QStringLiteral("a"), QStringLiteral("b")}));
 
   EXPECT_EQ(ListFigures(dir.filePath(QStringLiteral("missing"))), QStringList{QString()});
   QTemporaryDir empty;

@@ -180,6 +180,16 @@ TEST_F(HelpTest, ListsEveryControlOfBothFormsWithItsHintAndOpensByF1AndQuestionM
   for (const char* key : {"PgDn", "PgUp", "wheel", "double click", "click</b> a node"})
     EXPECT_TRUE(html.contains(QString::fromLatin1(key))) << key;
 
+  // OpenGL is off at start and every demonstration works on the canvas: neither the help nor
+  // the about box may send the user to the OpenGL box first.
+  EXPECT_FALSE(form->Controls().CheckBoxGL->isChecked());
+  const QString aboutText = about->findChild<QLabel*>(QStringLiteral("Comments"))->text();
+  for (const QString& text : {html, aboutText}) {
+    for (const char* claim : {"needed for most", "must be  checked", "must be checked"})
+      EXPECT_FALSE(text.contains(QLatin1String(claim), Qt::CaseInsensitive)) << claim;
+  }
+  EXPECT_TRUE(html.contains(QStringLiteral("no demonstration needs it")));
+
   form->show();
   auto* button = form->findChild<QToolButton*>(QStringLiteral("ButtonHelp"));
   ASSERT_NE(button, nullptr);
