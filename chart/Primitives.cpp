@@ -33,14 +33,13 @@ TPrimSegment Segment(const TChartPoint& a, const TChartPoint& b, TRgba color, co
   return {{a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, color, PenWidth(pen.Width, look), pen.Style, cap, split};
 }
 
-// Each traced edge of the faces once, as a pair of vertex indices.
+// Each edge of the faces once, as a pair of vertex indices.
 std::vector<std::array<unsigned, 2>> UniqueEdges(const std::vector<TPrimMesh::TFace>& faces) {
   std::vector<std::array<unsigned, 2>> edges;
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(faces.size() * 3);
   for (const auto& f : faces)
     for (unsigned k = 0; k < f.Count; ++k) {
-      if (f.Untraced & (1u << k)) continue;
       const unsigned a = f.V[k], b = f.V[(k + 1) % f.Count];
       const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
       if (seen.insert(key).second) edges.push_back({a, b});
@@ -55,28 +54,9 @@ std::vector<std::array<unsigned, 2>> UniqueEdges(const std::vector<TPrimMesh::TF
 // sagitta 48^2 / (8 * 300) = 0.96 px). Finer cells cost the software renderers one
 // triangle setup each without changing the picture.
 constexpr double kMergedCellPixels = 24;
-struct TDrawnCell {
-  std::array<int, 4> C;
-  unsigned char Untraced = 0;
-};
-std::vector<TDrawnCell> DrawnCells(const TSurfaceSeries& s, double pixelsPerUnit) {
-  const TSurfaceGrid& g = s.Grid();
-  const auto& pts = s.Points();
-  // A node drawn by the grid: it has a point, and that point is not cut.
-  const auto node = [&](size_t ix, size_t iz) {
-    const int i = g.NodeIndex(ix, iz);
-    return i >= 0 && !pts[static_cast<size_t>(i)].Cut ? i : -1;
-  };
-  const auto whole = [&] {
-    std::vector<TDrawnCell> cells;
-    cells.reserve(g.Cells.size());
-    for (const auto& c : g.Cells)
-      if (std::none_of(c.begin(), c.end(), [&](int i) { return pts[static_cast<size_t>(i)].Cut; }))
-        cells.push_back({c});
-    return cells;
-  };
+std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, double pixelsPerUnit) {
   const size_t nx = g.Xs.size(), nz = g.Zs.size();
-  if (nx <= 2 || nz <= 2) return whole();
+  if (nx <= 2 || nz <= 2) return g.Cells;
   const double cellPx = std::min((g.Xs.back() - g.Xs.front()) / static_cast<double>(nx - 1),
                                  (g.Zs.back() - g.Zs.front()) / static_cast<double>(nz - 1)) *
                         pixelsPerUnit;
@@ -84,27 +64,23 @@ std::vector<TDrawnCell> DrawnCells(const TSurfaceSeries& s, double pixelsPerUnit
   // integer, whose conversion would be undefined.
   const double ratio = kMergedCellPixels / cellPx;
   const size_t k = !(cellPx > 0) || !(ratio >= 1) ? 1 : ratio >= 8 ? 8 : static_cast<size_t>(ratio);
-  if (k <= 1) return whole();
-  // A block that keeps its cells is traced along the lines of the merged grid only, as its
-  // merged neighbours are.
-  const auto merged = [k](size_t line, size_t lines) { return line % k == 0 || line + 1 == lines; };
-  std::vector<TDrawnCell> cells;
+  if (k <= 1) return g.Cells;
+  std::vector<std::array<int, 4>> cells;
   for (size_t ix = 0; ix + 1 < nx; ix += k)
     for (size_t iz = 0; iz + 1 < nz; iz += k) {
       const size_t x1 = std::min(ix + k, nx - 1), z1 = std::min(iz + k, nz - 1);
       bool full = true;
       for (size_t a = ix; a <= x1 && full; ++a)
-        for (size_t c = iz; c <= z1 && full; ++c) full = node(a, c) >= 0;
+        for (size_t c = iz; c <= z1 && full; ++c) full = g.NodeIndex(a, c) >= 0;
       if (full) {
-        cells.push_back({{node(ix, iz), node(x1, iz), node(x1, z1), node(ix, z1)}});
+        cells.push_back({g.NodeIndex(ix, iz), g.NodeIndex(x1, iz), g.NodeIndex(x1, z1), g.NodeIndex(ix, z1)});
         continue;
       }
       for (size_t a = ix; a < x1; ++a)
         for (size_t c = iz; c < z1; ++c) {
-          const std::array<int, 4> q = {node(a, c), node(a + 1, c), node(a + 1, c + 1), node(a, c + 1)};
-          if (q[0] >= 0 && q[1] >= 0 && q[2] >= 0 && q[3] >= 0)
-            cells.push_back({q, static_cast<unsigned char>((merged(c, nz) ? 0 : 1) | (merged(a + 1, nx) ? 0 : 2) |
-                                                           (merged(c + 1, nz) ? 0 : 4) | (merged(a, nx) ? 0 : 8))});
+          const std::array<int, 4> q = {g.NodeIndex(a, c), g.NodeIndex(a + 1, c), g.NodeIndex(a + 1, c + 1),
+                                        g.NodeIndex(a, c + 1)};
+          if (q[0] >= 0 && q[1] >= 0 && q[2] >= 0 && q[3] >= 0) cells.push_back(q);
         }
     }
   return cells;
@@ -133,32 +109,6 @@ void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vecto
   }
 }
 
-// The pieces of a surface cut along its boundaries: each polygon is cut into a fan of
-// quadrilaterals and triangles about its first corner; of the polygon's own sides only those it
-// marks are traced.
-void AddPieces(TPrimMesh& mesh, const TSurfaceSeries& s, int alpha, const TChartLook& look) {
-  for (const auto& piece : s.Pieces()) {
-    const unsigned first = static_cast<unsigned>(mesh.Vertices.size());
-    for (const auto& c : piece.Corners) {
-      mesh.Vertices.push_back(c);
-      mesh.Colors.push_back(Rgba(s.ColorAtHeight(c[1]), alpha, look));
-    }
-    const unsigned n = static_cast<unsigned>(piece.Corners.size());
-    const auto untraced = [&](unsigned side) { return (piece.Traced >> side) & 1u ? 0u : 1u; };
-    for (unsigned start = 1; start + 1 < n; start += 2) {
-      const unsigned count = std::min(3u, n - start);  // corners after the first
-      TPrimMesh::TFace f{{first, first + start, first + start + 1, first + start + (count > 2 ? 2 : 1)},
-                         static_cast<unsigned char>(count + 1)};
-      // The sides of the polygon in this face: start .. start + count - 1, and the closing
-      // side n - 1 for the last face; the diagonals from the first corner are never traced.
-      f.Untraced |= start > 1 ? 1u : untraced(0);
-      for (unsigned k = 1; k < count; ++k) f.Untraced |= untraced(start + k - 1) << k;
-      f.Untraced |= (start + count < n ? 1u : untraced(n - 1)) << count;
-      mesh.Faces.push_back(f);
-    }
-  }
-}
-
 // The transparency a surface is drawn with: lattice planes get at least the look's.
 int SurfaceTransparency(const TCustom3DSurfaceSeries& s, const TChartLook& look) {
   const int t = s.Transparency();
@@ -170,14 +120,7 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
   TPrimMesh& m = out.Mesh;
-  const std::vector<TDrawnCell> cells = DrawnCells(s, pixelsPerUnit);
-  std::vector<std::array<int, 4>> quads;
-  quads.reserve(cells.size());
-  for (const TDrawnCell& c : cells) quads.push_back(c.C);
-  const size_t firstFace = m.Faces.size();
-  AddFaces(m, s, quads, alpha, look);
-  for (size_t i = 0; i < cells.size(); ++i) m.Faces[firstFace + i].Untraced = cells[i].Untraced;
-  AddPieces(m, s, alpha, look);
+  AddFaces(m, s, DrawnCells(s.Grid(), pixelsPerUnit), alpha, look);
   m.Smooth = true;
   m.Seams = !s.FastBrush();
   if (s.Pen().Drawn()) {

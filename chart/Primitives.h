@@ -69,9 +69,6 @@ struct TPrimMesh {
   struct TFace {
     std::array<unsigned, 4> V;
     unsigned char Count;  // 3 or 4
-    // Bit k set: the side from corner k to corner k + 1 is not traced by the pen (it is
-    // inside a larger polygon cut into faces).
-    unsigned char Untraced = 0;
   };
   std::vector<std::array<double, 3>> Vertices;
   std::vector<TRgba> Colors;  // per vertex
@@ -109,10 +106,9 @@ inline constexpr float HaloWidth = 2;
 
 // The pieces of a series as drawn at pixelsPerUnit pixels per axis unit (the projection's
 // scale): height-field cells under 24 pixels are merged k by k through the true grid nodes,
-// which keeps the picture and divides the faces by k squared; cells at cut points are left to
-// the pieces of the series. The look decides colours, pen widths, the smallest sphere and
-// see-through planes; the first form takes the look of the chart the series is attached to
-// (the default look when none).
+// which keeps the picture and divides the faces by k squared. The look decides colours, pen
+// widths, the smallest sphere and see-through planes; the first form takes the look of the
+// chart the series is attached to (the default look when none).
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit);
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit, const TChartLook& look);
 

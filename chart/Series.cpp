@@ -77,8 +77,7 @@ TColor TChartSeries::ValueColor(int i) const {
 }
 
 void TChartSeries::Clear() {
-  const bool extra = ClearExtra();
-  if (Points_.empty() && !extra) return;
+  if (Points_.empty()) return;
   Points_.clear();
   DataChanged();
 }
@@ -218,12 +217,6 @@ void TCustom3DSurfaceSeries::SetFastBrush(bool fast) {
 
 TColor TCustom3DSurfaceSeries::FillColor(int i) const {
   if (!UseColorRange_) return ValueColor(i);
-  return ColorAtHeight(YValue(i));
-}
-
-TColor TCustom3DSurfaceSeries::ColorAtHeight(double y) const {
-  if (!UseColorRange_) return SeriesColor();
-  // The range spans the heights of the points.
   if (RangeRevision_ != DataRevision()) {
     RangeRevision_ = DataRevision();
     bool any = false;
@@ -236,6 +229,7 @@ TColor TCustom3DSurfaceSeries::ColorAtHeight(double y) const {
     if (!any) RangeLo_ = RangeHi_ = 0;
   }
   const double lo = RangeLo_, hi = RangeHi_;
+  const double y = YValue(i);
   const double t = (hi > lo && std::isfinite(y)) ? (y - lo) / (hi - lo) : 0.0;
   auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
   return RGBColor(mix(RedOf(StartColor_), RedOf(EndColor_)), mix(GreenOf(StartColor_), GreenOf(EndColor_)),
@@ -297,27 +291,6 @@ const TSurfaceGrid& TSurfaceSeries::Grid() const {
     }
   Grid_ = std::move(g);
   return Grid_;
-}
-
-void TSurfaceSeries::SetPointCut(int i, bool cut) {
-  TChartPoint& p = MutablePoint(i);
-  if (p.Cut == cut) return;
-  p.Cut = cut;
-  DataChanged();
-}
-
-void TSurfaceSeries::AddPiece(TPiece piece) {
-  if (piece.Corners.size() < 3 || piece.Corners.size() > 16) return;
-  for (const auto& c : piece.Corners)
-    if (!Finite3(c[0], c[1], c[2])) return;
-  Pieces_.push_back(std::move(piece));
-  DataChanged();
-}
-
-bool TSurfaceSeries::ClearExtra() {
-  if (Pieces_.empty()) return false;
-  Pieces_.clear();
-  return true;
 }
 
 TTriSurfaceSeries::TTriSurfaceSeries(TChart* owner) : TCustom3DSurfaceSeries(owner) {

@@ -79,8 +79,6 @@ struct TChartPoint {
   double EndX = 0, EndY = 0, EndZ = 0;  // vectors only
   TColor Color = clTeeColor;
   std::string Label;
-  // Surfaces: no whole grid cell is drawn at this point (TSurfaceSeries::SetPointCut).
-  bool Cut = false;
 };
 
 enum class TSeriesKind { Point3D, Bubble3D, Vector3D, Surface, TriSurface };
@@ -144,9 +142,6 @@ class TChartSeries {
  protected:
   explicit TChartSeries(TChart* owner);
   void AddPoint(TChartPoint p);
-  TChartPoint& MutablePoint(int i) { return Points_.at(static_cast<size_t>(i)); }
-  // Clear also drops what a kind keeps beside its points; true when there was any.
-  virtual bool ClearExtra() { return false; }
   void DataChanged();
   void StyleChanged();
 
@@ -250,8 +245,6 @@ class TCustom3DSurfaceSeries : public TChartSeries {
 
   // The colour of point i, with the colour range applied.
   TColor FillColor(int i) const;
-  // The colour of a height y on the colour range, or the series colour without one.
-  TColor ColorAtHeight(double y) const;
 
  protected:
   explicit TCustom3DSurfaceSeries(TChart* owner);
@@ -293,27 +286,7 @@ class TSurfaceSeries : public TCustom3DSurfaceSeries {
   // where two points share a node the later one counts.
   const TSurfaceGrid& Grid() const;
 
-  // Cells cut along a boundary. Where a grid cell is crossed by the edge of the surface, or
-  // by a crease where its heights follow another formula, the cell is drawn as the pieces
-  // given for it instead: its corners are marked cut, and no whole cell is drawn at a cut
-  // point (so every cell around a cut point needs its pieces). The points themselves stay,
-  // with their heights, in the grid.
-  void SetPointCut(int i, bool cut);
-  // A piece: a convex polygon of 3 to 16 corners in chart axes, drawn with the cells and in
-  // their colour. The pen traces side k (from corner k to corner k + 1) where bit k of Traced
-  // is set: the sides that follow a boundary, not those along the grid lines of the cell.
-  struct TPiece {
-    std::vector<std::array<double, 3>> Corners;
-    std::uint32_t Traced = ~0u;
-  };
-  void AddPiece(TPiece piece);
-  const std::vector<TPiece>& Pieces() const { return Pieces_; }
-
- protected:
-  bool ClearExtra() override;
-
  private:
-  std::vector<TPiece> Pieces_;
   bool IrregularGrid_ = false;
   TChartBrush SideBrush_;
   mutable TSurfaceGrid Grid_;

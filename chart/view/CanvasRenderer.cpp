@@ -204,27 +204,15 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
       edge = std::max(edge, std::hypot(b[0] - a[0], b[1] - a[1]));
     }
     const int n = SplitCount(edge, 40, 12);
-    // A face traced all round carries its outline; one with untraced sides (a part of a
-    // larger polygon), or one cut into pieces, gets its traced sides as lines.
-    const bool outline = m.Pen.Drawn && f.Untraced == 0;
-    const auto traceSides = [&] {
-      if (!m.Pen.Drawn) return;
-      for (unsigned k = 0; k < f.Count; ++k)
-        if (!(f.Untraced & (1u << k)))
-          AddLine(proj, v[k], v[(k + 1) % f.Count], m.Pen.Color, m.Pen.Width, static_cast<unsigned char>(m.Pen.Style),
-                  static_cast<unsigned char>(TPenEndStyle::esSquare), order, true);
-    };
-    if (n == 1) {
-      double w[4][3];
-      for (unsigned k = 0; k < f.Count; ++k)
-        for (int j = 0; j < 3; ++j) w[k][j] = v[k][j];
-      AddPolygon(proj, w, f.Count, fill, outline, m.Pen.Color, m.Pen.Width, order, m.Seams);
-      if (!outline) traceSides();
-      continue;
-    }
     if (f.Count == 4) {
-      // n x n pieces between the corners; the outline goes round the whole face.
       double w[4][3];
+      if (n == 1) {
+        for (int k = 0; k < 4; ++k)
+          for (int j = 0; j < 3; ++j) w[k][j] = v[k][j];
+        AddPolygon(proj, w, 4, fill, m.Pen.Drawn, m.Pen.Color, m.Pen.Width, order, m.Seams);
+        continue;
+      }
+      // n x n pieces between the corners; the outline goes round the whole face.
       auto at = [&](int i, int j, double out[3]) {
         const double a = static_cast<double>(i) / n, b = static_cast<double>(j) / n;
         for (int k = 0; k < 3; ++k)
@@ -238,11 +226,12 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
           at(i, j + 1, w[3]);
           AddPolygon(proj, w, 4, fill, false, 0, 1, order, true);
         }
-      traceSides();
+      if (m.Pen.Drawn)
+        for (int k = 0; k < 4; ++k)
+          AddLine(proj, v[k], v[(k + 1) % 4], m.Pen.Color, m.Pen.Width, static_cast<unsigned char>(m.Pen.Style),
+                  static_cast<unsigned char>(TPenEndStyle::esSquare), order, true);
       continue;
     }
-    // Triangles: a face traced all round keeps the outline of each of its pieces, as a
-    // triangulated surface is drawn.
     auto at = [&](int i, int j, double out[3]) {
       const double a = static_cast<double>(i) / n, b = static_cast<double>(j) / n, c = 1 - a - b;
       for (int k = 0; k < 3; ++k) out[k] = c * v[0][k] + a * v[1][k] + b * v[2][k];
@@ -253,15 +242,14 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
         at(i, j, w[0]);
         at(i + 1, j, w[1]);
         at(i, j + 1, w[2]);
-        AddPolygon(proj, w, 3, fill, outline, m.Pen.Color, m.Pen.Width, order, m.Seams);
+        AddPolygon(proj, w, 3, fill, m.Pen.Drawn, m.Pen.Color, m.Pen.Width, order, m.Seams);
         if (i + j + 1 < n) {
           at(i + 1, j, w[0]);
           at(i + 1, j + 1, w[1]);
           at(i, j + 1, w[2]);
-          AddPolygon(proj, w, 3, fill, outline, m.Pen.Color, m.Pen.Width, order, m.Seams);
+          AddPolygon(proj, w, 3, fill, m.Pen.Drawn, m.Pen.Color, m.Pen.Width, order, m.Seams);
         }
       }
-    if (!outline) traceSides();
   }
 
   // Pen segments; a shaft stops short of its arrowheads, measured on screen.

@@ -82,33 +82,6 @@ TEST(Primitives, SurfacePenTracesEveryEdgeOnce) {
   EXPECT_TRUE(Decompose(*s, 100).Mesh.Edges.empty());
 }
 
-// A surface cut along a boundary: no whole cell is drawn at a cut point, the pieces given for
-// those cells are drawn instead, and the pen traces only the sides a piece marks (those along
-// the boundary), never the diagonals that cut a polygon into faces.
-TEST(Primitives, CutCellsAreDrawnAsTheirPieces) {
-  TChart chart;
-  TSurfaceSeries* s = Grid(chart, 3, 1);  // 2 x 2 cells around the node (1, 1)
-  s->Pen().Visible = true;
-  s->SetPointCut(4, true);                // node (1, 1): all four cells are cut
-  // One pentagon with its sides 1 and 3 on the boundary, one triangle traced all round.
-  s->AddPiece({{{0, 0, 0}, {1, 0, 0}, {1.5, 0.1, 0.5}, {1, 0.1, 1}, {0, 0, 1}}, 0b01010});
-  s->AddPiece({{{2, 0, 0}, {2, 0.2, 1}, {1.5, 0.1, 0.5}}});
-  const TSeriesPrimitives p = Decompose(*s, 100);
-  EXPECT_EQ(p.Mesh.Faces.size(), 3u);      // a quadrilateral and a triangle, and the triangle
-  EXPECT_EQ(p.Mesh.Vertices.size(), 8u);   // only the pieces' corners
-  EXPECT_EQ(p.Mesh.Edges.size(), 2u + 3u);
-  for (const auto& e : p.Mesh.Edges) {
-    const auto &a = p.Mesh.Vertices[e[0]], &b = p.Mesh.Vertices[e[1]];
-    EXPECT_FALSE(a[0] == 0 && a[2] == 0 && b[0] != 2) << "a side of the pentagon off the boundary, or a diagonal";
-  }
-  // Clearing drops the pieces; the cells come back with new points.
-  s->Clear();
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) s->AddXYZ(i, 0, j);
-  EXPECT_TRUE(s->Pieces().empty());
-  EXPECT_EQ(Decompose(*s, 100).Mesh.Faces.size(), 4u);
-}
-
 // Cells are merged k by k while they are under 24 pixels, k at most 8, through the true
 // nodes: the corners of the merged faces are nodes of the grid.
 TEST(Primitives, FineGridsAreMergedByTheirSizeOnScreen) {

@@ -14,12 +14,9 @@
 
 #include "SceneTestSupport.h"
 #include "chart/Catalogue.h"
-#include "chart/Primitives.h"
-#include "chart/Projection.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/ReciprocalLattice.h"
-#include "scenes/SceneReset.h"
 #include "scenes/SeriesPool.h"
 
 namespace korvex {
@@ -429,83 +426,6 @@ TEST_F(RecScene, DrawnLaueRegionHoldsExactlyTheLaueNodes) {
         "fail, "
         "%d of them outside; %d at the rim of a grid cell\n",
         lambda, laue, inside, inside + rim + outside - laue, outside, rim);
-  }
-}
-
-// The region surfaces as drawn at the default chart size (317 x 316 pixels) follow their true
-// edges and creases to within a pixel: no drawn corner lies outside the limiting sphere, the
-// drawing reaches the limiting circle all round, and no drawn face of the lower Bragg bound
-// spans the grazing circles where its height turns from the grazing spheres to the surface.
-TEST_F(RecScene, RegionSurfacesFollowTheirTrueEdgesToAPixel) {
-  for (bool octant : {false, true}) {
-    SetUp();
-    Settings.Octant = octant;
-    Recompute();
-    ClearScenes(scene);
-    ShowReciprocal3D(scene, s1);
-    const double px = 1 / TProjection::ForChart(charts.Chart2, 317, 316).Scale;  // axis units
-    const double k = s1.WaveNumber;
-    ASSERT_LT(px, 0.02 * k);
-    // Faces as drawn, in frame coordinates (x, y) with height h.
-    struct Face {
-      std::vector<TVector> corners;
-    };
-    const auto faces = [&](const TSurfaceSeries& series) {
-      const TSeriesPrimitives prim = Decompose(series, 1 / px);
-      std::vector<Face> out;
-      for (const auto& f : prim.Mesh.Faces) {
-        Face face;
-        for (unsigned c = 0; c < f.Count; ++c) {
-          const auto& v = prim.Mesh.Vertices[f.V[c]];
-          face.corners.push_back({v[0], v[2], v[1]});
-        }
-        out.push_back(face);
-      }
-      return out;
-    };
-    // Whether the drawing covers the frame point (x, y) from above or below.
-    const auto covers = [](const std::vector<Face>& fs, double x, double y) {
-      for (const Face& f : fs) {
-        const size_t n = f.corners.size();
-        bool pos = false, neg = false;
-        for (size_t i = 0; i < n; ++i) {
-          const TVector &a = f.corners[i], &b = f.corners[(i + 1) % n];
-          const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-          pos |= cross > 1e-12, neg |= cross < -1e-12;
-        }
-        if (!(pos && neg)) return true;
-      }
-      return false;
-    };
-    for (const TSurfaceSeries* series : {charts.SeriesBraggFull, charts.SeriesTor1, charts.SeriesTor2,
-                                         charts.SeriesSurfUp, charts.SeriesSurfDwn, charts.SeriesSurfKh0,
-                                         charts.SeriesSurfK00, charts.SeriesLaueKh}) {
-      const std::vector<Face> fs = faces(*series);
-      ASSERT_FALSE(fs.empty());
-      for (const Face& f : fs)
-        for (const TVector& c : f.corners) ASSERT_LE(Length(c), 2 * k + px) << series->Name() << " " << octant;
-    }
-    // The hemisphere and the torus reach the limiting circle, in every direction they are drawn.
-    for (const TSurfaceSeries* series : {charts.SeriesBraggFull, charts.SeriesTor1}) {
-      const std::vector<Face> fs = faces(*series);
-      for (int deg = octant ? -89 : -179; deg <= (octant ? -1 : 179); deg += 4) {
-        const double a = deg * Pi / 180, r = 2 * k - px;
-        EXPECT_TRUE(covers(fs, r * std::cos(a), r * std::sin(a))) << series->Name() << " at " << deg;
-      }
-    }
-    // The lower Bragg bound is the upper halves of the grazing spheres inside the circles of
-    // radius K about (+-K, 0) and the crystal surface outside them: a drawn face lies on one
-    // side of the circles, to a pixel.
-    int across = 0;
-    for (const Face& f : faces(*charts.SeriesSurfDwn)) {
-      double lo = INFINITY, hi = -INFINITY;
-      for (const TVector& c : f.corners) {
-        const double out = std::hypot(std::fabs(c.x) - k, c.y) - k;  // > 0 outside the circles
-        lo = std::min(lo, out), hi = std::max(hi, out);
-      }
-      across += lo < -px && hi > px;
-    }
-    EXPECT_EQ(across, 0) << octant;
   }
 }
 
