@@ -642,19 +642,22 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   glDepthMask(GL_TRUE);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
-  // Series on top: over everything drawn so far, hiding only one another. First the white
-  // halos of their lines, then the arrows themselves.
+  // Series on top: over everything drawn so far, without the depth test. First the white
+  // halos of their lines, then the arrows themselves; their heads are closed cones, of which
+  // only the faces turned to the viewer are drawn.
   if (std::any_of(live.begin(), live.end(), [](const auto& e) { return e.second->OnTop; })) {
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     for (auto& [sr, b] : live)
       if (b->OnTop) DrawLinesAndMarks(*b, gl.Antialias, HaloWidth);
-    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     for (auto& [sr, b] : live)
       if (b->OnTop) {
         DrawTriangles(*b);
         DrawLinesAndMarks(*b, gl.Antialias);
       }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
   }
 
   // Leave a plain state for QPainter on top.
