@@ -52,13 +52,18 @@ int main(int argc, char** argv) {
   Settle();
   if (argc > 2) {
     const QStringList size = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
-    if (size.size() == 2) form.resize(size[0].toInt(), size[1].toInt());
+    if (size.size() == 2) form.setGeometry(0, 0, size[0].toInt(), size[1].toInt());
     Settle();
   }
   Ui::TForm1& f = form.Controls();
   param.Controls().EditMaxTime->setText(QStringLiteral("50"));
   param.Controls().EditStepTime->setText(QStringLiteral("60"));
-  const QString suffix = argc > 2 ? QStringLiteral("-") + QString::fromLocal8Bit(argv[2]) : QString();
+  QString suffix = argc > 2 ? QStringLiteral("-") + QString::fromLocal8Bit(argv[2]) : QString();
+  if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("presenter")) {
+    f.ButtonPresenter->click();
+    Settle();
+    suffix += QStringLiteral("-presenter");
+  }
 
   const auto hkl = [&f](const char* h, const char* k, const char* l) {
     f.EditH->setText(QString::fromLatin1(h));

@@ -653,6 +653,12 @@ class TPlacedBoxes {
   std::vector<std::vector<QRectF>> Buckets_;
 };
 
+// Half the width an arrow's shaft takes on screen, with its halo where it is drawn on top.
+double HalfShaft(const TChartSeries& s, const TChartLook& look) {
+  const bool top = s.Kind() == TSeriesKind::Vector3D && static_cast<const TVector3DSeries&>(s).OnTop();
+  return 0.5 * std::max(1.0, s.Pen().Width * look.LineScale) + (top ? HaloWidth : 0);
+}
+
 }  // namespace
 
 std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& proj, QSize size) {
@@ -707,7 +713,7 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
   for (const TChartSeries* s : chart.Series()) {
     if (!s->Active() || s->Kind() != TSeriesKind::Vector3D || !static_cast<const TVector3DSeries*>(s)->OnTop())
       continue;
-    const double half = 0.5 * std::max(1, s->Pen().Width) + HaloWidth;
+    const double half = HalfShaft(*s, look);
     for (const TChartPoint& q : s->Points()) {
       if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
       const auto a = proj.Project(q.X, q.Y, q.Z);
@@ -766,7 +772,7 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
       if (s->Kind() == TSeriesKind::Bubble3D && std::isfinite(q.Radius) && q.Radius > 0)
         off = std::min(1e4, q.Radius * proj.ScaleAt(c[2]) * 0.75);
       else if (vec)
-        off = 6;
+        off = 4 + HalfShaft(*s, look);  // clear of the shaft and its halo
       TMark mark{make(QString::fromStdString(q.Label), m.Font, QPointF(0, 0), !m.Transparent),
                  QPointF(c[0], c[1]), across, off, c[2], m.Priority, m.Clip};
       mark.Label.Filled = !m.Transparent;

@@ -45,6 +45,7 @@ class WindowTest : public WindowFixture {
   TChartCatalogue& charts() { return form->Charts(); }
   int drawnAtoms() { return charts().SeriesPoint->Count(); }
   void gaAs() { f().ButtonGaAs->click(); }
+  void labelsDoNotOverprint(QSize size);
 };
 
 TEST_F(WindowTest, StartUpRunsTheFirstCycleAndReset) {
@@ -120,13 +121,21 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
 
 // With "Marks" on, no two labels of either chart overprint, and every label lies inside its
 // chart; the wave vectors are named, and of the crowd of node indices many remain.
+// At the start size and in a large window, whose scenes draw thicker lines.
 TEST_F(WindowTest, LabelsDoNotOverprint) {
   form->show();
-  QApplication::processEvents();
-  f().ButtonSet->click();
-  f().ButtonRecipr->click();
   f().CheckBoxMarks->setChecked(true);
-  const QSize size = f().Chart2->size();
+  for (const QSize window : {form->size(), QSize(1920, 1080)}) {
+    SCOPED_TRACE(window.width());
+    form->resize(window);
+    QApplication::processEvents();
+    f().ButtonSet->click();
+    f().ButtonRecipr->click();
+    labelsDoNotOverprint(f().Chart2->size());
+  }
+}
+
+void WindowTest::labelsDoNotOverprint(QSize size) {
   const QRectF area(QPointF(0, 0), QSizeF(size));
   for (const TChart* chart : {&charts().Chart1, &charts().Chart2}) {
     const std::vector<TChartLabel> labels =
