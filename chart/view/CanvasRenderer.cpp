@@ -772,7 +772,7 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
       if (s->Kind() == TSeriesKind::Bubble3D && std::isfinite(q.Radius) && q.Radius > 0)
         off = std::min(1e4, q.Radius * proj.ScaleAt(c[2]) * 0.75);
       else if (vec)
-        off = 4 + HalfShaft(*s, look);  // clear of the shaft and its halo
+        off = std::max(6.0, 4 + HalfShaft(*s, look));  // clear of the shaft and its halo
       TMark mark{make(QString::fromStdString(q.Label), m.Font, QPointF(0, 0), !m.Transparent),
                  QPointF(c[0], c[1]), across, off, c[2], m.Priority, m.Clip};
       mark.Label.Filled = !m.Transparent;
