@@ -1,7 +1,8 @@
 // Screenshots of the scenes a lecturer shows most, for judging the pictures as an audience
 // sees them: the first scene (Si 004, "Set hkl" then "Recipr"), the marked scene, the regions
-// "Full" and "Tor", an inclined reflection with its planes, and an omega scan, each on the
-// canvas and through OpenGL, at the window's start size or at a given size:
+// "Bragg", "Full" and "Tor", an inclined reflection with its planes, an omega scan and the InAs
+// layer on Si, each on the canvas and through OpenGL, at the window's start size or at a given
+// size, in the default look or in presenter mode:
 //   korvex-scene-shots <directory> [WIDTHxHEIGHT] [presenter]
 // Run under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
     shot(QStringLiteral("omega-scan"));
     f.CheckBoxOm->setChecked(false);
     f.CheckBoxFast->setChecked(false);
+    // The InAs layer on the Si substrate: both lattices.
+    f.CheckBoxStr2->setChecked(true);
+    first();
+    shot(QStringLiteral("layer"));
+    f.CheckBoxStr2->setChecked(false);
   }
   AboutForm = nullptr;
   return 0;
