@@ -11,30 +11,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <cmath>
 
 #include "chart/Picking.h"
 #include "chart/view/ChartView.h"
-#include "ui/Command.h"
-#include "ui/Korvex1.h"
-#include "ui/Parsing.h"
-#include "ui/TAboutForm.h"
-#include "ui/TFormParam.h"
+#include "tools/ShotWindow.h"
 #include "ui_TForm1.h"
 
 using namespace korvex;
 
 namespace {
-
-void Settle() {
-  for (int i = 0; i < 30; ++i) QApplication::processEvents();
-}
-
-void Shot(QWidget& window, const QString& file) {
-  Settle();
-  QApplication::primaryScreen()->grabWindow(window.winId()).save(file);
-}
 
 // Clicks node h k l of structure 1 in the reciprocal chart (double: makes it the reflection).
 bool ClickNode(TForm1& form, int h, int k, int l, bool twice = false) {
@@ -71,16 +57,10 @@ bool ClickNode(TForm1& form, int h, int k, int l, bool twice = false) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetDecimalSeparator(QLatin1Char('.'));
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
   QDir().mkpath(dir);
-  TForm1 form;
-  TAboutForm about(&form);
-  AboutForm = &about;
-  TFormParam param(&form);
-  SetErrorReporter([](const QString& m) { qWarning("error: %s", qPrintable(m)); });
-  form.show();
-  Settle();
+  TShotWindow window;
+  TForm1& form = window.Form;
   Ui::TForm1& f = form.Controls();
   for (const bool gl : {false, true}) {
     const QString mode = gl ? QStringLiteral("gl") : QStringLiteral("canvas");
@@ -126,6 +106,5 @@ int main(int argc, char** argv) {
     if (auto* window = form.findChild<QDialog*>(QStringLiteral("HelpWindow")))
       Shot(*window, dir + "/help.png");
   }
-  AboutForm = nullptr;
   return 0;
 }

@@ -11,46 +11,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <functional>
 
-#include "ui/Command.h"
-#include "ui/Korvex1.h"
-#include "ui/Parsing.h"
-#include "ui/TAboutForm.h"
-#include "ui/TFormParam.h"
+#include "tools/ShotWindow.h"
 #include "ui_TForm1.h"
 #include "ui_TFormParam.h"
 
 using namespace korvex;
 
-namespace {
-
-void Settle() {
-  for (int i = 0; i < 30; ++i) QApplication::processEvents();
-}
-
-void Shot(QWidget& window, const QString& file) {
-  Settle();
-  QApplication::primaryScreen()->grabWindow(window.winId()).save(file);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetDecimalSeparator(QLatin1Char('.'));
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
   QDir().mkpath(dir);
-  TForm1 form;
-  TAboutForm about(&form);
-  AboutForm = &about;
-  TFormParam param(&form);
-  SetErrorReporter([](const QString& m) { qWarning("error: %s", qPrintable(m)); });
-  form.show();
-  Settle();
+  TShotWindow window;
+  TForm1& form = window.Form;
+  TFormParam& param = window.Param;
   if (argc > 2) {
     const QStringList size = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
     if (size.size() == 2) form.setGeometry(0, 0, size[0].toInt(), size[1].toInt());
@@ -117,6 +93,5 @@ int main(int argc, char** argv) {
     shot(QStringLiteral("layer"));
     f.CheckBoxStr2->setChecked(false);
   }
-  AboutForm = nullptr;
   return 0;
 }

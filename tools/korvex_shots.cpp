@@ -7,47 +7,23 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <functional>
 
-#include "ui/Command.h"
-#include "ui/Korvex1.h"
-#include "ui/Parsing.h"
-#include "ui/TAboutForm.h"
-#include "ui/TFormParam.h"
+#include "tools/ShotWindow.h"
 #include "ui_TForm1.h"
 #include "ui_TFormParam.h"
 
 using namespace korvex;
 
-namespace {
-
-void Settle() {
-  for (int i = 0; i < 30; ++i) QApplication::processEvents();
-}
-
-void Shot(QWidget& window, const QString& file) {
-  Settle();
-  QApplication::primaryScreen()->grabWindow(window.winId()).save(file);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetDecimalSeparator(QLatin1Char('.'));
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
   QDir().mkpath(dir);
-  TForm1 form;
-  TAboutForm about(&form);
-  AboutForm = &about;
-  TFormParam param(&form);
-  SetErrorReporter([](const QString& m) { qWarning("error: %s", qPrintable(m)); });
-  form.show();
-  Settle();
+  TShotWindow window;
+  TForm1& form = window.Form;
+  TFormParam& param = window.Param;
   Ui::TForm1& f = form.Controls();
   param.Controls().EditMaxTime->setText(QStringLiteral("50"));
   param.Controls().EditStepTime->setText(QStringLiteral("60"));
@@ -107,6 +83,5 @@ int main(int argc, char** argv) {
     f.EditHpl->setText(QStringLiteral("0"));
     f.EditKpl->setText(QStringLiteral("1"));
   }
-  AboutForm = nullptr;
   return 0;
 }
