@@ -237,42 +237,29 @@ std::string ReachMessage(const TVisStructure& s, int32_t h, int32_t k, int32_t l
 
 std::string ComparisonText(TVisStructure& substrate, TVisStructure& layer, int32_t h, int32_t k,
                            int32_t l) {
+  if (h == 0 && k == 0 && l == 0) return "0 0 0 is the origin: no reflection, no angles";
   const TNodeReadout sub = ReadNode(substrate, h, k, l);
   const TNodeReadout lay = ReadNode(layer, h, k, l);
-  const auto line = [](const char* role, const TNodeReadout& r) {
-    if (r.Solutions.empty())
-      return Format("%s %s: no wave of the plane of incidence\n", role, r.Name.c_str());
+  // Only a reflection that enters and leaves the top surface has an ω to compare.
+  const auto reachable = [](const TNodeReadout& r) { return r.Bragg && !r.Solutions.empty(); };
+  const auto line = [&](const char* role, const TNodeReadout& r) {
+    if (!reachable(r)) {
+      const std::string why = r.BraggWhy.empty() ? "no wave of the plane of incidence" : r.BraggWhy;
+      return Format("%s %s: not reachable in Bragg geometry: %s\n", role, r.Name.c_str(),
+                    why.c_str());
+    }
     const TBeamAngles& a = r.Solutions.front();
     return Format("%s %s: ω = %.4f°  2θ = %.4f°  exit %.4f°\n", role, r.Name.c_str(),
                   Deg(a.Incidence), Deg(2 * r.Theta), Deg(a.Exit));
   };
-  std::string t = line("Substrate", sub) + line("Layer", lay);
-  if (!sub.Solutions.empty() && !lay.Solutions.empty()) {
+  std::string t = Format("%d %d %d\n", h, k, l) + line("Substrate", sub) + line("Layer", lay);
+  if (reachable(sub) && reachable(lay)) {
     t += "Δω = " +
          AngleWithArcSeconds(lay.Solutions.front().Incidence - sub.Solutions.front().Incidence) +
          "\n";
     t += "Δ2θ = " + AngleWithArcSeconds(2 * (lay.Theta - sub.Theta));
   } else {
-    t += "Δω, Δ2θ: no pair of waves";
-  }
-  return t;
-}
-
-std::string SolvedComparisonText(const TVisStructure& sub, const TVisStructure& lay) {
-  const auto solved = [](const TVisStructure& s) {
-    return s.K0.x != 0 || s.K0.y != 0 || s.K0.z != 0;
-  };
-  const auto line = [&](const char* role, const TVisStructure& s) {
-    if (!solved(s)) return Format("%s %s: out of reach\n", role, s.StructureName.c_str());
-    return Format("%s %s: ω = %.4f°  2θ = %.4f°  exit %.4f°\n", role, s.StructureName.c_str(),
-                  Deg(s.IncidenceAngle), Deg(s.ScatteringAngle), Deg(s.ExitAngle));
-  };
-  std::string t = line("Substrate", sub) + line("Layer", lay);
-  if (solved(sub) && solved(lay)) {
-    t += "Δω = " + AngleWithArcSeconds(lay.IncidenceAngle - sub.IncidenceAngle) + "\n";
-    t += "Δ2θ = " + AngleWithArcSeconds(lay.ScatteringAngle - sub.ScatteringAngle);
-  } else {
-    t += "Δω, Δ2θ: no pair of waves";
+    t += "Δω, Δ2θ: none, the reflection is not reachable in both";
   }
   return t;
 }

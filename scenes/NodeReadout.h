@@ -61,16 +61,13 @@ std::string ReadoutText(const TNodeReadout& readout);
 // "Si 0 0 12 cannot be reached: outside the limiting sphere: |Q| = 2.21 Å⁻¹ > 2K = 1.30 Å⁻¹".
 std::string ReachMessage(const TVisStructure& solved, int32_t h, int32_t k, int32_t l);
 
-// The same reflection in the substrate and the layer: each one's incidence (omega), 2 theta
-// and exit angle of the wave the solver prefers, and the differences layer - substrate in
-// degrees and arc seconds. Lines of text; a structure without a wave says so.
+// The same reflection h k l in the substrate and the layer, as the layer panel and the node
+// readout show it: the indices, then each one's incidence (omega), 2 theta and exit angle of
+// the wave the solver prefers, and the differences layer - substrate in degrees and arc
+// seconds. A structure whose reflection cannot be reached in Bragg geometry says why, and then
+// no difference is given.
 std::string ComparisonText(TVisStructure& substrate, TVisStructure& layer, int32_t h, int32_t k,
                            int32_t l);
-
-// The angle panel of a layer on a substrate after both were solved for the current reflection:
-// each one's omega, 2 theta and exit angle as the solver left them and Δω, Δ2θ (layer -
-// substrate) in degrees and arc seconds. A structure the solver found no wave for says so.
-std::string SolvedComparisonText(const TVisStructure& substrate, const TVisStructure& layer);
 
 // The lattice planes of h k l in the real-space chart, as "Real" draws them for its block,
 // without the Bragg's-law construction.

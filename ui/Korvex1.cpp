@@ -233,6 +233,9 @@ void TForm1::ConnectHandlers() {
   connect(ui_->RadioCh2, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RunCommand([this] { RadioCh2Click(); });
   });
+  connect(ui_->CheckBoxStr2, &QAbstractButton::toggled, this, [this](bool on) {
+    if (!on) nodeReader_->HideLayerAngles();
+  });
   connect(ui_->EditLnorm, &QLineEdit::textChanged, this, [this] { EditLnormChange(); });
   connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
@@ -521,6 +524,8 @@ void TForm1::ChartBeforeDraw() {
     PlaceCredit(*chart, true, CreditLine1, 1, area.height() - 22, credits);
     PlaceCredit(*chart, false, CreditLine2, area.width() - 115, area.height() - 22, credits);
   }
+  if (nodeReader_ != nullptr && nodeReader_->AnglePanel().isVisible())
+    nodeReader_->PlaceLayerPanel();
   if (Settings.BindCharts) {
     charts_->Chart2.View3DOptions().SetElevation(charts_->Chart1.View3DOptions().Elevation());
     charts_->Chart2.View3DOptions().SetRotation(charts_->Chart1.View3DOptions().Rotation());

@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "chart/Chart.h"
 #include "chart/Picking.h"
 #include "chart/Projection.h"
 #include "chart/view/ChartView.h"
@@ -208,8 +211,10 @@ void TNodeReader::ShowLayerAngles() {
   Ui::TForm1& f = form_.Controls();
   const bool pair =
       Structure1 != nullptr && Structure2 != nullptr && Structure1->InUse && Structure2->InUse;
-  const QString text =
-      pair ? QString::fromStdString(SolvedComparisonText(*Structure1, *Structure2)) : QString();
+  const QString text = pair ? QString::fromStdString(ComparisonText(
+                                  *Structure1, *Structure2, Settings.Hkl[0], Settings.Hkl[1],
+                                  Settings.Hkl[2]))
+                            : QString();
   for (QWidget* label : {static_cast<QWidget*>(f.LabelOmega), static_cast<QWidget*>(f.Label2t),
                          static_cast<QWidget*>(f.LabelExit)})
     label->setToolTip(text);
@@ -219,10 +224,44 @@ void TNodeReader::ShowLayerAngles() {
   }
   anglePanel_->setText(text);
   FitPanel(*anglePanel_, form_.ChartView1(), 0.75);
-  const QWidget& view = form_.ChartView1();
-  anglePanel_->move(4, std::max(0, view.height() - anglePanel_->height() - 4));
+  PlaceLayerPanel();
   anglePanel_->show();
   anglePanel_->raise();
+}
+
+void TNodeReader::HideLayerAngles() {
+  anglePanel_->hide();
+  Ui::TForm1& f = form_.Controls();
+  for (QWidget* label : {static_cast<QWidget*>(f.LabelOmega), static_cast<QWidget*>(f.Label2t),
+                         static_cast<QWidget*>(f.LabelExit)})
+    label->setToolTip(QString());
+}
+
+void TNodeReader::PlaceLayerPanel() {
+  const QWidget& view = form_.ChartView1();
+  const TChart& chart = form_.Charts().Chart1;
+  const int w = anglePanel_->width(), h = anglePanel_->height(), margin = 4;
+  const int left = margin, right = std::max(0, view.width() - w - margin);
+  const int top = margin, bottom = std::max(0, view.height() - h - margin);
+  // The corner that covers the fewest drawn points of the real-space chart; bottom left
+  // first, where the crystal's block leaves room in the start view.
+  const QPoint corners[4] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
+  int covered[4] = {0, 0, 0, 0};
+  const TProjection projection = TProjection::ForChart(chart, view.width(), view.height());
+  for (const TChartSeries* series : chart.Series()) {
+    if (!series->Active()) continue;
+    for (const TChartPoint& p : series->Points()) {
+      const std::array<double, 3> at = projection.Project(p.X, p.Y, p.Z);
+      if (!std::isfinite(at[0]) || !std::isfinite(at[1])) continue;
+      const QPoint point(static_cast<int>(at[0]), static_cast<int>(at[1]));
+      for (int i = 0; i < 4; ++i)
+        if (QRect(corners[i], QSize(w, h)).adjusted(-8, -8, 8, 8).contains(point)) ++covered[i];
+    }
+  }
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (covered[i] < covered[best]) best = i;
+  if (anglePanel_->pos() != corners[best]) anglePanel_->move(corners[best]);
 }
 
 void TNodeReader::Deselect() {

@@ -38,10 +38,15 @@ class TNodeReader : public QObject {
   // (the scene was cleared or redrawn without it) loses its selection.
   void CheckSelection();
 
-  // After a command that solved the current reflection: with a layer on a substrate, both
-  // structures' angles and their differences in a panel of the real-space chart (and as the
-  // hint of the angle labels); hidden otherwise.
+  // After every recompute: with a layer on a substrate, both structures' angles of the current
+  // reflection and their differences in a panel of the real-space chart (and as the hint of
+  // the angle labels), or why the reflection cannot be reached; hidden otherwise.
   void ShowLayerAngles();
+  // The layer is switched off: the panel goes at once, before the next command.
+  void HideLayerAngles();
+  // Before each drawing of the real-space chart: the panel moves to the corner of the chart
+  // that covers the least of the drawing.
+  void PlaceLayerPanel();
   QLabel& AnglePanel() { return *anglePanel_; }
 
   bool HasSelection() const { return selected_ != nullptr; }

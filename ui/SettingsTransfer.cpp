@@ -10,6 +10,7 @@
 #include "geometry/VisStructure.h"
 #include "scenes/SceneReset.h"
 #include "ui/Command.h"
+#include "ui/NodeReader.h"
 #include "ui/InputLimits.h"
 #include "ui/Korvex1.h"
 #include "ui/Parsing.h"
@@ -187,6 +188,7 @@ void Recompute() {
   }
   WriteSettings();
   Form1->ReportProblems(problems);
+  Form1->NodeReader().ShowLayerAngles();
 }
 
 void ClearScenes() {

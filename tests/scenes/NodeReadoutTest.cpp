@@ -249,15 +249,12 @@ TEST(LayerOnSubstrate, InAsOnGaAs004AtCuKAlpha1AgreesWithBraggsLawForTheStrained
               50 * arcsec);
   EXPECT_LT(dOmega, -4.7 * Pi / 180);  // the layer's peak lies 4.7 degrees below the substrate's
 
-  const std::string panel = SolvedComparisonText(substrate, layer);
-  EXPECT_EQ(panel.rfind("Substrate GaAs: ω = ", 0), 0u) << panel;
+  const std::string panel = ComparisonText(substrate, layer, 0, 0, 4);
+  EXPECT_EQ(panel.rfind("0 0 4\nSubstrate GaAs: ω = ", 0), 0u) << panel;
   EXPECT_NE(panel.find("Layer InAs: ω = "), std::string::npos) << panel;
-  EXPECT_NE(panel.find("Δω = " + AngleWithArcSeconds(dOmega)), std::string::npos) << panel;
-  EXPECT_NE(panel.find("Δ2θ = "), std::string::npos) << panel;
-  // The node readout of the same reflection gives the same difference.
-  const std::string readout = ComparisonText(substrate, layer, 0, 0, 4);
-  EXPECT_NE(readout.find("Δω = " + AngleWithArcSeconds(dOmega).substr(0, 6)), std::string::npos)
-      << readout;
+  EXPECT_NE(panel.find("Δω = " + AngleWithArcSeconds(dOmega).substr(0, 6)), std::string::npos)
+      << panel;
+  EXPECT_NE(panel.find("Δ2θ = -"), std::string::npos) << panel;
 }
 
 }  // namespace

@@ -8,15 +8,21 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
+#include <cmath>
+#include <tuple>
 
 #include "WindowFixture.h"
 #include "chart/Picking.h"
 #include "chart/view/ChartView.h"
+#include "ui/Command.h"
 #include "ui/HelpWindow.h"
+#include "ui/Lecture.h"
+#include "ui/LecturePlayer.h"
 #include "ui/NodeReader.h"
 #include "ui_TForm1.h"
 
@@ -150,6 +156,138 @@ TEST_F(ReadoutWindow, LayerOnSubstrateShowsBothStructuresAnglesAndTheirDifferenc
   setHkl("0", "0", "4");
   EXPECT_FALSE(panel.isVisible());
   EXPECT_TRUE(errors.isEmpty());
+}
+
+// The layer panel after slides that change the structures, the strain, the reflection and the
+// command, one after the other in one window: every number it shows against Bragg's law for
+// cells worked out here from textbook numbers (GaAs a = 5.65325 A; InAs a = 6.0583 A,
+// C11 = 83.29, C12 = 45.26 GPa; a strained layer takes the substrate's a in the surface and
+// c = a + (a - a_GaAs) 2 C12 / C11 along the normal), or "not reachable" where it is.
+struct TPanelRow {
+  const char* Strain;   // "a" fully strained, "r" relaxed
+  const char* Hkl;      // as a slide writes it, on 0 0 1 with the plane of incidence along 1 1 0
+  const char* Command;  // what the slide draws after Clear
+  int H, K, L;
+  bool LayerReachable, SubstrateReachable;
+};
+
+struct TAngles {
+  double Omega = 0, TwoTheta = 0, Exit = 0;
+  bool Reachable = false;
+};
+
+// Bragg's law for a tetragonal cell (a in the surface, c along the normal 0 0 1) and reflection
+// h k l with h = k in the plane of incidence: the incident wave enters on the side of Q's
+// in-surface part, so omega = theta - psi for h + k > 0 and theta + psi for h + k < 0.
+TAngles Expected(double a, double c, int h, int k, int l) {
+  constexpr double lambda = 1.5405929, deg = 180 / Pi;
+  const double along = (h + k) / std::sqrt(2.0) / a, qz = l / c;
+  const double sine = lambda * std::hypot(along, qz) / 2;
+  TAngles r;
+  if (sine > 1) return r;
+  const double theta = std::asin(sine), psi = std::atan2(std::fabs(along), qz);
+  r.Omega = (along >= 0 ? theta - psi : theta + psi) * deg;
+  r.TwoTheta = 2 * theta * deg;
+  r.Exit = r.TwoTheta - r.Omega;
+  r.Reachable = r.Omega > 0 && r.Exit > 0;
+  return r;
+}
+
+// The number after key in text (the first after from), NaN where the key is missing.
+double NumberAfter(const QString& text, const QString& key, qsizetype from = 0) {
+  const qsizetype at = text.indexOf(key, from);
+  if (at < 0) return NAN;
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+\\.?[0-9]*"));
+  const QRegularExpressionMatch m = number.match(text.mid(at + key.size()));
+  return m.hasMatch() ? m.captured().toDouble() : NAN;
+}
+
+TEST_F(ReadoutWindow, LayerPanelDescribesEverySlideItFollows) {
+  const TPanelRow rows[] = {
+      {"a", "004", "Rec2D", 0, 0, 4, true, true},
+      {"r", "004", "Real", 0, 0, 4, true, true},
+      {"a", "224", "Sethkl", 2, 2, 4, false, true},  // the layer's incidence is below the surface
+      {"r", "224", "Recipr", 2, 2, 4, true, true},
+      {"r", "-2-24", "Rec2D", -2, -2, 4, true, true},
+      {"a", "-2-24", "Real", -2, -2, 4, false, true},  // its exit is below the surface
+      {"a", "006", "Rec2D", 0, 0, 6, true, true},
+      {"a", "008", "Sethkl", 0, 0, 8, true, false},  // GaAs lies outside the limiting sphere
+      {"r", "115", "Rec2D", 1, 1, 5, true, true},
+  };
+  constexpr double aGaAs = 5.65325, aInAs = 6.0583, c11 = 83.29, c12 = 45.26;
+  form->show();
+  QLabel& panel = form->NodeReader().AnglePanel();
+  for (const TPanelRow& row : rows) {
+    const QString slide = QLatin1String(row.Hkl) +
+                          QStringLiteral("001110,0000000000,11,GaAs,InAs,%1,1.5405929,2,-1,00000,"
+                                         "0,0,60,2,0,2,1,1000000100000,Clear,%2,~layer panel")
+                              .arg(QLatin1String(row.Strain), QLatin1String(row.Command));
+    SCOPED_TRACE(slide.toStdString());
+    LoadLecture(ParseLecture({slide}));
+    f().ComboBoxSteps->setCurrentIndex(0);
+    RunCommand([] { RunSlide(false); });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_TRUE(panel.isVisible());
+    const QString text = panel.text();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("%1 %2 %3\n").arg(row.H).arg(row.K).arg(row.L)));
+
+    const bool strained = row.Strain[0] == 'a';
+    const double c = strained ? aInAs + (aInAs - aGaAs) * 2 * c12 / c11 : aInAs;
+    const TAngles sub = Expected(aGaAs, aGaAs, row.H, row.K, row.L);
+    const TAngles lay = Expected(strained ? aGaAs : aInAs, c, row.H, row.K, row.L);
+    ASSERT_EQ(sub.Reachable, row.SubstrateReachable);
+    ASSERT_EQ(lay.Reachable, row.LayerReachable);
+    // The program's Poisson ratio (0.352484) differs from C12 / (C11 + C12) in the fourth
+    // digit, which changes the strained c by about 1.2e-4 of itself and so the layer's angles
+    // by up to tan(theta) times that; 2e-4 is allowed.
+    const double layerTolerance =
+        1e-4 + std::tan(lay.TwoTheta / 2 * Pi / 180) * (strained ? 2e-4 : 0) * 180 / Pi;
+    const qsizetype substrateAt = text.indexOf(QStringLiteral("Substrate GaAs: "));
+    const qsizetype layerAt = text.indexOf(QStringLiteral("Layer InAs: "));
+    ASSERT_GT(substrateAt, 0);
+    ASSERT_GT(layerAt, substrateAt);
+    const auto expectAngles = [&](const TAngles& want, qsizetype from, double tolerance) {
+      EXPECT_NEAR(NumberAfter(text, QString::fromUtf8("ω = "), from), want.Omega, tolerance);
+      EXPECT_NEAR(NumberAfter(text, QString::fromUtf8("2θ = "), from), want.TwoTheta,
+                  2 * tolerance);
+      EXPECT_NEAR(NumberAfter(text, QStringLiteral("exit "), from), want.Exit, tolerance);
+    };
+    for (const auto& [want, from, tolerance] :
+         {std::tuple{sub, substrateAt, 1e-4}, std::tuple{lay, layerAt, layerTolerance}}) {
+      const QString line = text.mid(from).section(QLatin1Char('\n'), 0, 0);
+      if (want.Reachable) {
+        expectAngles(want, from, tolerance);
+      } else {
+        EXPECT_TRUE(line.contains(QStringLiteral("not reachable in Bragg geometry: ")));
+        EXPECT_FALSE(line.contains(QString::fromUtf8("ω =")));
+      }
+    }
+    if (sub.Reachable && lay.Reachable) {
+      const double dOmega = NumberAfter(text, QString::fromUtf8("Δω = "));
+      const double dTwoTheta = NumberAfter(text, QString::fromUtf8("Δ2θ = "));
+      EXPECT_NEAR(dOmega, lay.Omega - sub.Omega, layerTolerance + 1e-4);
+      EXPECT_NEAR(dTwoTheta, lay.TwoTheta - sub.TwoTheta, 2 * layerTolerance + 1e-4);
+      // The arc seconds in brackets say the same.
+      EXPECT_NEAR(NumberAfter(text, QString::fromUtf8("Δω = ") + QString::number(dOmega, 'f', 4) +
+                                        QString::fromUtf8("° (")),
+                  dOmega * 3600, 0.5);
+    } else {
+      EXPECT_FALSE(text.contains(QString::fromUtf8("Δω =")));
+    }
+    // After a command that solves the reflection, the status bar gives the same reasons.
+    if (QLatin1String(row.Command) == QLatin1String("Sethkl")) {
+      const QString status = f().StatusBar->currentMessage();
+      for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString reason = line.section(QStringLiteral("Bragg geometry: "), 1);
+        if (!reason.isEmpty()) EXPECT_TRUE(status.contains(reason)) << status.toStdString();
+      }
+    }
+  }
+  // Switching the layer off takes the panel away at once.
+  f().CheckBoxStr2->setChecked(false);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(f().LabelOmega->toolTip().isEmpty());
 }
 
 }  // namespace
