@@ -79,6 +79,23 @@ TBraggConstruction DrawBraggConstruction(TSceneContext& scene, const TVisStructu
   return b;
 }
 
+// The extra path of the ray reflected by the first plane below the origin: from the wavefront
+// of K0 through the origin down to the plane and back up to the wavefront of Kh, d sin θ each
+// way, so that 2d sin θ (= λ for the first order) can be read off the picture.
+void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVector& n, double d) {
+  const double k0 = Length(s.K0), kh = Length(s.Kh);
+  if (!(k0 >= Tolerance) || !(kh >= Tolerance)) return;
+  const TVector foot = (-d) * n;
+  const TVector in = (1 / k0) * s.K0, out = (1 / kh) * s.Kh;
+  // Where the perpendiculars from the origin meet the incoming and the outgoing ray.
+  const TVector a = foot + (-Dot(foot, in)) * in;
+  const TVector b = foot + (-Dot(foot, out)) * out;
+  if (!Finite(a) || !Finite(b)) return;
+  constexpr TColor orange = RGBColor(255, 140, 0);
+  AddArrow(*scene.Charts.SeriesBeams, a, foot, "d sin θ", orange);
+  AddArrow(*scene.Charts.SeriesBeams, foot, b, "d sin θ", orange);
+}
+
 // Part B: the beams that meet plane m at its foot point and the incident and diffracted wave
 // trains between the wavefronts through the origin and that plane.
 void DrawWaveDemonstration(TSceneContext& scene, const TVisStructure& s, const TVector& n,
@@ -302,6 +319,7 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
     }
   }
 
+  if (demonstrate && beamsUsable && d <= reach + Tolerance) DrawPathDifference(scene, s, n, d);
   const double sign = s.Slot == SlotBeside1 ? -1 : 1;
   AddArrow(*c.SeriesVec2, {}, (sign / hl) * n, {}, s.VectorColour);
 }

@@ -133,6 +133,8 @@ TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, TColor surfaceColour, i
   s->SetFastBrush(true);
   s->SetUseColorRange(false);
   s->SetLatticePlanes(true);
+  // With the Bragg's-law construction the wave trains run between the planes: see-through.
+  s->SetTransparency(Settings.BraggLaw ? 55 : 0);
   s->Pen().Visible = false;
   s->SetSeriesColor(surfaceColour);
   s->Border().Color = clBlack;

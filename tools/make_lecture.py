@@ -111,11 +111,11 @@ SLIDES = [
     slide("A crystal is a lattice: a block of Si atoms, two cells each way from the origin (left).",
           ["Clear", "Real"], hkl="000", name1="Si", claims=["shows Si 0 0 0"]),
     slide("Bragg's law: the incident trains K0 and the diffracted trains Kh leave the 004 planes in step.",
-          ["Clear", "Sethkl", "Real"], name1="Si", sin=1, planes=0, nreal="1",
+          ["Clear", "Sethkl", "Real", "FaceOn"], name1="Si", sin=1, planes=0, nreal="1",
           claims=["shows Si 0 0 4", "allowed Si 0 0 4", "bragg Si 0 0 4"]),
     slide("With the planes: from one plane to the next the path grows by 2d sin θ = λ, "
           "here d = 1.358 Å and θ = 34.55°.",
-          ["Clear", "Sethkl", "Real"], name1="Si", sin=1, nreal="1",
+          ["Clear", "Sethkl", "Real", "FaceOn"], name1="Si", sin=1, nreal="1",
           claims=["shows Si 0 0 4", "d Si 0 0 4 1.358", "theta Si 0 0 4 34.55"]),
 
     "# Part 2: Lattice planes and their spacing d",

@@ -642,6 +642,22 @@ void TForm1::SetSlidePresenter(bool on) {
   ApplyPresenter();
 }
 
+void TForm1::SetSlideFaceOn(bool on) {
+  if (!on && !faceOnHeld_) return;
+  TChart* charts[2] = {&charts_->Chart1, &charts_->Chart2};
+  for (int i = 0; i < 2; ++i) {
+    TView3DOptions& view = charts[i]->View3DOptions();
+    if (on && !faceOnHeld_) {
+      savedRotation_[i] = view.Rotation();
+      savedElevation_[i] = view.Elevation();
+    }
+    // The plane of incidence is the frame's x-z plane, the charts' X-Y plane.
+    view.SetRotation(on ? 0 : savedRotation_[i]);
+    view.SetElevation(on ? 0 : savedElevation_[i]);
+  }
+  faceOnHeld_ = on;
+}
+
 // A little over 1.6, so that fonts given in points stay 1.6 times as high in whole pixels.
 constexpr double PresenterFontFactor = 1.65;
 

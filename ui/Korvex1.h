@@ -110,6 +110,9 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   bool PresenterMode() const { return userPresenter_ || slidePresenter_; }
   void ButtonPresenterClick();
   void SetSlidePresenter(bool on);
+  // A slide with the command "FaceOn" turns both charts to look straight at the plane of
+  // incidence; the next slide without it gives back the views the user had before.
+  void SetSlideFaceOn(bool on);
 
   // One line of the status bar.
   void ShowStatus(const QString& text);
@@ -175,6 +178,9 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   TNodeReader* nodeReader_ = nullptr;
   bool userPresenter_ = false;
   bool slidePresenter_ = false;
+  // The charts' rotation and elevation before a "FaceOn" slide turned them, while it holds.
+  bool faceOnHeld_ = false;
+  int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0};
   bool shownPresenter_ = false;
   TControlZoom controlZoom_;
   // Window width over the width it had before presenter mode widened it.

@@ -122,6 +122,7 @@ bool PlaySlide(int index) {
   }
   ComboBoxFigChange();
   TChartCatalogue& c = Form1->Charts();
+  Form1->SetSlideFaceOn(slide.Commands.contains(QLatin1String(FaceOnCommand)));
   c.TeeOpenGL2.SetActive(c.Chart2.View3D());
   PumpMessages();
   return !Form1->Closing();
@@ -294,6 +295,9 @@ QString RecordSlide(const QString& title) {
     }
   }
   if (Form1->PresenterMode()) action += QLatin1String(PresenterCommand) + QLatin1Char(',');
+  const TView3DOptions& view = Form1->Charts().Chart1.View3DOptions();
+  if (view.Rotation() == 0 && view.Elevation() == 0)
+    action += QLatin1String(FaceOnCommand) + QLatin1Char(',');
   for (const QString& command : CommandLog()) action += command + QLatin1Char(',');
   return action + QLatin1Char('~') + title;
 }

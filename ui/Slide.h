@@ -60,11 +60,13 @@ struct TSlide {
 // conversion message. The values read before the failing field are kept.
 TSlide ReadSlide(const QString& action, int slideNumber);
 
-// The drawing commands a slide may name, the one that sets chaining, and the one that shows
-// the slide in presenter mode (a slide without it shows the mode the user chose). A program
-// that knows no "Presenter" ignores it as it ignores any unknown word.
+// The drawing commands a slide may name, the one that sets chaining, the one that shows the
+// slide in presenter mode (a slide without it shows the mode the user chose) and the one that
+// turns both charts to look straight at the plane of incidence (a slide without it keeps the
+// view). A program that knows no "Presenter" or "FaceOn" ignores it as any unknown word.
 inline constexpr const char* NextCommand = "Next";
 inline constexpr const char* PresenterCommand = "Presenter";
+inline constexpr const char* FaceOnCommand = "FaceOn";
 bool IsSlideCommand(const QString& word);
 
 }  // namespace korvex

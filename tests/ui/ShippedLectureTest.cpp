@@ -3,8 +3,9 @@
 // charts hold only finite numbers and the status bar shows the slide's title.
 //
 // With KORVEX_SLIDE_SHOTS set to a folder, the window is saved there after every slide as
-// slide-NN.png (run under Xvfb with QT_QPA_PLATFORM=xcb to see the OpenGL charts); with
-// KORVEX_LECTURE set, that lecture file is played instead of the shipped one.
+// slide-NN.png (run under Xvfb with QT_QPA_PLATFORM=xcb to see the OpenGL charts), with the
+// window at KORVEX_SLIDE_SIZE ("1280x720") where that is set; with KORVEX_LECTURE set, that
+// lecture file is played instead of the shipped one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -117,7 +118,12 @@ TEST_F(ShippedLectureTest, PlaysFromFirstToLastWithPgDn) {
   }
   const QString shots = qEnvironmentVariable("KORVEX_SLIDE_SHOTS");
   form->show();
-  form->resize(1200, 800);
+  const QStringList size = qEnvironmentVariable("KORVEX_SLIDE_SIZE").split(QLatin1Char('x'));
+  if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) {
+    form->resize(size[0].toInt(), size[1].toInt());
+  } else {
+    form->resize(1200, 800);
+  }
   QApplication::processEvents();
 
   int played = 0;
@@ -182,6 +188,8 @@ TEST_F(ShippedLectureTest, EverySlideRoundTripsThroughTheRecorder) {
     if (!commands.isEmpty() && commands.front() == QLatin1String("Clear")) {
       QStringList drawing = commands;
       drawing.removeAll(QString::fromLatin1(NextCommand));
+      if (drawing.removeAll(QString::fromLatin1(FaceOnCommand)) > 0)
+        drawing.prepend(QString::fromLatin1(FaceOnCommand));
       EXPECT_EQ(again.Commands, drawing) << recorded.toStdString();
     }
     LoadLecture(ParseLecture({recorded}));
