@@ -81,7 +81,9 @@ TBraggConstruction DrawBraggConstruction(TSceneContext& scene, const TVisStructu
 
 // The extra path of the ray reflected by the first plane below the origin: from the wavefront
 // of K0 through the origin down to the plane and back up to the wavefront of Kh, d sin θ each
-// way, so that 2d sin θ (= λ for the first order) can be read off the picture.
+// way, so that 2d sin θ (= λ for the first order) can be read off the picture. Each leg is
+// drawn a little beside its ray, on the side away from the origin, so that the ray's arrow
+// does not cover it.
 void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVector& n, double d) {
   const double k0 = Length(s.K0), kh = Length(s.Kh);
   if (!(k0 >= Tolerance) || !(kh >= Tolerance)) return;
@@ -90,10 +92,13 @@ void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVec
   // Where the perpendiculars from the origin meet the incoming and the outgoing ray.
   const TVector a = foot + (-Dot(foot, in)) * in;
   const TVector b = foot + (-Dot(foot, out)) * out;
-  if (!Finite(a) || !Finite(b)) return;
+  const double la = Length(a), lb = Length(b);
+  if (!Finite(a) || !Finite(b) || !(la >= Tolerance) || !(lb >= Tolerance)) return;
+  const double gap = 0.06 * Settings.RealExtent;
+  const TVector beside_a = (gap / la) * a, beside_b = (gap / lb) * b;
   constexpr TColor orange = RGBColor(255, 140, 0);
-  AddArrow(*scene.Charts.SeriesBeams, a, foot, "d sin θ", orange);
-  AddArrow(*scene.Charts.SeriesBeams, foot, b, "d sin θ", orange);
+  AddArrow(*scene.Charts.SeriesBeams, a + beside_a, foot + beside_a, "d sin θ", orange);
+  AddArrow(*scene.Charts.SeriesBeams, foot + beside_b, b + beside_b, "d sin θ", orange);
 }
 
 // Part B: the beams that meet plane m at its foot point and the incident and diffracted wave
@@ -204,7 +209,9 @@ void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
       AddPoint(*edge, cell[static_cast<size_t>(e[1])], s.NodeColour);
     }
   }
-  const double radius = 0.2 * s.LatticeA;
+  // With the Bragg's-law construction the nodes are drawn small, so that the beams, the wave
+  // trains and the path difference between them show.
+  const double radius = (Settings.BraggLaw ? 0.06 : 0.2) * s.LatticeA;
   for (int32_t j = lo; j <= hi; ++j) {
     for (int32_t k = lo; k <= hi; ++k) {
       for (int32_t l = l0; l <= l1; ++l) {

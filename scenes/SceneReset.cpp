@@ -133,12 +133,15 @@ TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, TColor surfaceColour, i
   s->SetFastBrush(true);
   s->SetUseColorRange(false);
   s->SetLatticePlanes(true);
-  // With the Bragg's-law construction the wave trains run between the planes: see-through.
+  // With the Bragg's-law construction the wave trains run between the planes: see-through,
+  // and outlined, so that a plane seen edge-on is still a line.
   s->SetTransparency(Settings.BraggLaw ? 55 : 0);
   s->Pen().Visible = false;
   s->SetSeriesColor(surfaceColour);
-  s->Border().Color = clBlack;
-  s->Border().Visible = Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2);
+  s->Border().Color = Settings.BraggLaw ? clNavy : clBlack;
+  s->Border().Width = Settings.BraggLaw ? 2 : 1;
+  s->Border().Visible = Settings.BraggLaw ||
+                        (Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2));
   s->SetActive(scene.Host.PlanesShown());
   return s;
 }

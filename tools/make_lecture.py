@@ -130,9 +130,9 @@ SLIDES = [
           claims=["shows Si 0 0 2", "d Si 0 0 4 1.36"]),
     slide("Question: the 002 planes of Si lie 2.72 Å apart. Why did Bragg's law start from 004, not 002?",
           ["Clear", "Real"], name1="Si", hkl="002", nreal="1", claims=["d Si 0 0 2 2.72"]),
-    slide("Answer: half the Si atoms lie midway between the 002 planes and scatter in antiphase: "
-          "F(002) = 0, 002 is forbidden.",
-          ["Clear", "Real"], name1="Si", hkl="002", divab=1, nreal="1",
+    slide("Answer: a Si atom sits a/4 above each lattice point, midway between the 002 planes, and "
+          "scatters in antiphase: F(002) = 0, and with Hi the 002 node is missing.",
+          ["Clear", "Rec2D"], name1="Si", hkl="002", hi=1, marks=1,
           claims=["shows Si 0 0 2", "forbidden Si 0 0 2", "allowed Si 0 0 4"]),
 
     "# Part 3: The reciprocal lattice",

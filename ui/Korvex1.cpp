@@ -650,10 +650,13 @@ void TForm1::SetSlideFaceOn(bool on) {
     if (on && !faceOnHeld_) {
       savedRotation_[i] = view.Rotation();
       savedElevation_[i] = view.Elevation();
+      savedZoom_[i] = view.Zoom();
     }
-    // The plane of incidence is the frame's x-z plane, the charts' X-Y plane.
+    // The plane of incidence is the frame's x-z plane, the charts' X-Y plane. Its drawing
+    // fills the cube of the axes only partly: the real-space chart comes closer.
     view.SetRotation(on ? 0 : savedRotation_[i]);
     view.SetElevation(on ? 0 : savedElevation_[i]);
+    view.SetZoom(on ? (i == 0 ? FaceOnZoom : 100) : savedZoom_[i]);
   }
   faceOnHeld_ = on;
 }

@@ -111,7 +111,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   void ButtonPresenterClick();
   void SetSlidePresenter(bool on);
   // A slide with the command "FaceOn" turns both charts to look straight at the plane of
-  // incidence; the next slide without it gives back the views the user had before.
+  // incidence, the real-space chart from closer; the next slide without it gives back the
+  // views the user had before.
   void SetSlideFaceOn(bool on);
 
   // One line of the status bar.
@@ -180,7 +181,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   bool slidePresenter_ = false;
   // The charts' rotation and elevation before a "FaceOn" slide turned them, while it holds.
   bool faceOnHeld_ = false;
-  int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0};
+  int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0}, savedZoom_[2] = {100, 100};
+  static constexpr int FaceOnZoom = 170;  // percent, the real-space chart's
   bool shownPresenter_ = false;
   TControlZoom controlZoom_;
   // Window width over the width it had before presenter mode widened it.

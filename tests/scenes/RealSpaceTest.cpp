@@ -216,8 +216,21 @@ TEST_F(RealScene, BraggLawWaveTrains) {
   EXPECT_NEAR(EndOf(*charts.SeriesLines, 0).z, -4.4 * s1.LatticeA, 1e-9);
   // Positive planes within the block: m = 1..8 (the block ends 2.2 cells down).
   ASSERT_EQ(pool.RealLines.Count(), 8);
-  EXPECT_EQ(charts.SeriesBeams->Count(), 16);
+  // K0 and Kh of each plane, then the extra path of the ray the first plane reflects: from
+  // the wavefront of K0 through the origin down to the plane's foot point and up to the
+  // wavefront of Kh, d sin θ each way, λ in all, drawn beside the rays.
+  ASSERT_EQ(charts.SeriesBeams->Count(), 18);
   const double k = s1.WaveNumber;
+  const TChartPoint& in = charts.SeriesBeams->Point(16);
+  const TChartPoint& out = charts.SeriesBeams->Point(17);
+  EXPECT_NEAR(std::hypot(in.EndX - in.X, in.EndY - in.Y, in.EndZ - in.Z), 0.5 / k, 1e-9);
+  EXPECT_NEAR(std::hypot(out.EndX - out.X, out.EndY - out.Y, out.EndZ - out.Z), 0.5 / k, 1e-9);
+  // Each leg runs along its ray: K0 for the way in, Kh for the way out (chart axes x, z, y).
+  const TVector legIn{in.EndX - in.X, in.EndZ - in.Z, in.EndY - in.Y};
+  const TVector legOut{out.EndX - out.X, out.EndZ - out.Z, out.EndY - out.Y};
+  EXPECT_NEAR(Dot3(legIn, s1.K0), 0.5, 1e-9);
+  EXPECT_NEAR(Dot3(legOut, s1.Kh), 0.5, 1e-9);
+  EXPECT_EQ(in.Label, "d sin θ");
   for (int m = 1; m <= 8; ++m) {
     const TPoint3DSeries& train = RealLine(m - 1);
     ASSERT_EQ(train.Count(), 202);

@@ -22,13 +22,8 @@
 namespace korvex {
 namespace {
 
-class LectureClaimsTest : public WindowFixture {
+class LectureClaimsTest : public SlideWindowFixture {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    param->Controls().EditStepTime->setText(QStringLiteral("2"));
-  }
-
   // The structure in use named name, or null.
   static TVisStructure* Named(const QString& name) {
     for (TVisStructure* s : {Structure1, Structure2})

@@ -29,7 +29,7 @@
 namespace korvex {
 namespace {
 
-class ReadoutWindow : public WindowFixture {
+class ReadoutWindow : public SlideWindowFixture {
  protected:
   Ui::TForm1& f() { return form->Controls(); }
   QString setHkl(const char* h, const char* k, const char* l) {

@@ -28,27 +28,8 @@
 namespace korvex {
 namespace {
 
-class ShippedLectureTest : public WindowFixture {
+class ShippedLectureTest : public SlideWindowFixture {
  protected:
-  void SetUp() override {
-    // Qt's offscreen platform can create a context where an X display is at hand, but it
-    // cannot show an OpenGL widget (its backing store crashes on the flush): the charts draw
-    // on the canvas there.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      TChartView::SetOpenGLProbe([](QString& why) {
-        why = QStringLiteral("offscreen platform");
-        return false;
-      });
-    }
-    WindowFixture::SetUp();
-    // The animations run their 50 steps 2 ms apart instead of 100.
-    param->Controls().EditStepTime->setText(QStringLiteral("2"));
-  }
-  void TearDown() override {
-    WindowFixture::TearDown();
-    TChartView::SetOpenGLProbe(nullptr);
-  }
-
   Ui::TForm1& f() { return form->Controls(); }
   QWidget* control(const char* name) {
     if (auto* w = form->findChild<QWidget*>(QString::fromLatin1(name))) return w;

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QStringList>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "chart/view/ChartView.h"
 #include "geometry/Settings.h"
 #include "ui/Command.h"
 #include "ui/Korvex1.h"
 #include "ui/Parsing.h"
 #include "ui/TAboutForm.h"
 #include "ui/TFormParam.h"
+#include "ui_TFormParam.h"
 
 namespace korvex {
 
@@ -66,6 +69,28 @@ class WindowFixture : public ::testing::Test {
 
  private:
   ErrorReporter previous_;
+};
+
+// The window for playing slides. Qt's offscreen platform can create a context where an X
+// display is at hand, but it cannot show an OpenGL widget (its backing store crashes on the
+// flush): slides that switch OpenGL on draw on the canvas there. The animations run their 50
+// steps 2 ms apart instead of 100.
+class SlideWindowFixture : public WindowFixture {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      TChartView::SetOpenGLProbe([](QString& why) {
+        why = QStringLiteral("offscreen platform");
+        return false;
+      });
+    }
+    WindowFixture::SetUp();
+    param->Controls().EditStepTime->setText(QStringLiteral("2"));
+  }
+  void TearDown() override {
+    WindowFixture::TearDown();
+    TChartView::SetOpenGLProbe(nullptr);
+  }
 };
 
 }  // namespace korvex
