@@ -40,7 +40,7 @@ void ClearWithOrigin(TChartSeries& series) {
 
 }  // namespace
 
-void ClearScenes(TSceneContext& scene) {
+bool ClearScenes(TSceneContext& scene) {
   TChartCatalogue& c = scene.Charts;
   TSeriesPool& pool = scene.Pool;
   for (TChartSeries* s : std::initializer_list<TChartSeries*>{
@@ -68,7 +68,8 @@ void ClearScenes(TSceneContext& scene) {
 
   // Views and region surfaces are reset only by a "Clear" that finds the pool empty, so a
   // first "Clear" after a drawing keeps the user's view.
-  if (pool.AllEmpty()) {
+  const bool reset = pool.AllEmpty();
+  if (reset) {
     for (TChartSeries* s : std::initializer_list<TChartSeries*>{
              c.SeriesSurfUp, c.SeriesSurfDwn, c.SeriesSurfKh0, c.SeriesSurfK00, c.SeriesLaueKh}) {
       s->Clear();
@@ -79,9 +80,8 @@ void ClearScenes(TSceneContext& scene) {
     c.SeriesSphereBig->Clear();
     c.SeriesSphereBig->Pointer().Transparency = 90;
     ResetView(c.Chart1, true);
-    SetCubeRange(c.Chart1, 1.5 * UsableExtent(Settings.RealExtent));
     ResetView(c.Chart2, false);
-    SetCubeRange(c.Chart2, 1.5 * UsableExtent(Settings.TwoK));
+    SetSceneRanges(scene);
   }
 
   pool.ReciprocalLines.Free();
@@ -91,6 +91,12 @@ void ClearScenes(TSceneContext& scene) {
 
   Settings.Phi = 0;
   scene.Host.ResetPhiTrackBar();
+  return reset;
+}
+
+void SetSceneRanges(TSceneContext& scene) {
+  SetCubeRange(scene.Charts.Chart1, 1.5 * UsableExtent(Settings.RealExtent));
+  SetCubeRange(scene.Charts.Chart2, 1.5 * UsableExtent(Settings.TwoK));
 }
 
 void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {

@@ -14,8 +14,13 @@ class TVisStructure;
 // Empties the series of both charts, frees the pool, stops the animation timer, sets the line
 // width from the window's width and, when the pool was already empty, also resets the views
 // and axis ranges of both charts (Chart1 to +-1.5 Settings.RealExtent, Chart2 to
-// +-1.5 Settings.TwoK, the depth axes 1.255 times narrower).
-void ClearScenes(TSceneContext& scene);
+// +-1.5 Settings.TwoK, the depth axes 1.255 times narrower). True when it reset them.
+bool ClearScenes(TSceneContext& scene);
+
+// The axis ranges that ClearScenes gives both charts, from the settings as they are now: a
+// "Clear" sets them again once it has read the block size and the wavelength, so that they do
+// not follow the values of the drawing before.
+void SetSceneRanges(TSceneContext& scene);
 
 // The cubic cell of the diamond or zinc-blende structure in Chart1, in units of the lattice
 // parameter: 14 atoms of the first kind on the corners and face centres, 4 of the second kind

@@ -108,8 +108,8 @@ HALF_RELAXED_INAS = "0.110652"   # InAs on GaAs: korvex-map-nodes GaAs InAs half
 
 SLIDES = [
     "# Part 1: Bragg's law in real space",
-    slide("A crystal is a lattice: a block of Si atoms, two cells each way from the origin (left).",
-          ["Clear", "Real"], hkl="000", name1="Si", claims=["shows Si 0 0 0"]),
+    slide("A crystal is a lattice: a block of Si cells, one cell each way from the origin (left).",
+          ["Clear", "Real"], hkl="000", name1="Si", nreal="1", claims=["shows Si 0 0 0"]),
     slide("Bragg's law: the incident trains K0 and the diffracted trains Kh leave the 004 planes in step.",
           ["Clear", "Sethkl", "Real", "FaceOn"], name1="Si", sin=1, planes=0, nreal="1",
           claims=["shows Si 0 0 4", "allowed Si 0 0 4", "bragg Si 0 0 4"]),
@@ -122,9 +122,10 @@ SLIDES = [
     slide("The 004 planes of Si lie a/4 = 1.36 Å apart; the short arrow from the origin is d.",
           ["Clear", "Real"], name1="Si", nreal="1", claims=["shows Si 0 0 4", "d Si 0 0 4 1.36"]),
     slide("Question: how do the 111 planes lie, and is their spacing larger or smaller than 1.36 Å?",
-          ["Clear", "Real"], name1="Si", hkl="000"),
+          ["Clear", "Real"], name1="Si", hkl="000", nreal="1"),
     slide("Answer: the 111 planes are tilted across the cube, d = a/√3 = 3.14 Å, larger than d(004).",
-          ["Clear", "Real"], name1="Si", hkl="111", claims=["shows Si 1 1 1", "d Si 1 1 1 3.14"]),
+          ["Clear", "Real"], name1="Si", hkl="111", nreal="1",
+          claims=["shows Si 1 1 1", "d Si 1 1 1 3.14"]),
     slide("DivAb draws twice as many planes: 002 with DivAb shows the spacing of 004.",
           ["Clear", "Real"], name1="Si", hkl="002", divab=1, nreal="1",
           claims=["shows Si 0 0 2", "d Si 0 0 4 1.36"]),
@@ -132,7 +133,7 @@ SLIDES = [
           ["Clear", "Real"], name1="Si", hkl="002", nreal="1", claims=["d Si 0 0 2 2.72"]),
     slide("Answer: a Si atom sits a/4 above each lattice point, midway between the 002 planes, and "
           "scatters in antiphase: F(002) = 0, and with Hi the 002 node is missing.",
-          ["Clear", "Rec2D"], name1="Si", hkl="002", hi=1, marks=1,
+          ["Clear", "Rec2D"], name1="Si", hkl="002", hi=1, marks=1, flat=1,
           claims=["shows Si 0 0 2", "forbidden Si 0 0 2", "allowed Si 0 0 4"]),
 
     "# Part 3: The reciprocal lattice",

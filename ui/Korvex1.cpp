@@ -20,6 +20,7 @@
 #include "scenes/DetectorViews.h"
 #include "scenes/HklSetting.h"
 #include "scenes/RealSpace.h"
+#include "scenes/SceneReset.h"
 #include "scenes/ReciprocalLattice.h"
 #include "ui/Command.h"
 #include "ui/FormScale.h"
@@ -295,8 +296,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ButtonClearClick() {
-  ClearScenes();
+  const bool reset = ClearScenes();
   Recompute();
+  // The axis ranges follow the block and the wavelength just read.
+  if (reset) SetSceneRanges(scene_);
 }
 
 void TForm1::ButtonGaAsClick() {

@@ -18,6 +18,7 @@
 #include "ui/Command.h"
 #include "ui/Korvex1.h"
 #include "ui/Parsing.h"
+#include "ui/SettingsTransfer.h"
 #include "ui/Slide.h"
 #include "ui/TFormParam.h"
 #include "ui_TForm1.h"
@@ -108,6 +109,9 @@ bool PlaySlide(int index) {
   for (const TSlideValue& value : slide.Values) ApplyValue(value);
   if (!slide.Complete()) throw CommandError(slide.Error);
   Form1->StopAnimation();
+  // A slide that starts with "Clear" starts from an empty scene, so that its "Clear" resets the
+  // views and the axis ranges too: it looks the same whichever slide was shown before.
+  if (!slide.Commands.isEmpty() && slide.Commands.front() == QLatin1String("Clear")) ClearScenes();
   Form1->SetSlidePresenter(slide.Commands.contains(QLatin1String(PresenterCommand)));
   for (const QString& command : slide.Commands) {
     if (Form1->Closing()) return false;

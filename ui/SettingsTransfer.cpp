@@ -191,8 +191,8 @@ void Recompute() {
   Form1->NodeReader().ShowLayerAngles();
 }
 
-void ClearScenes() {
-  if (Form1 != nullptr) korvex::ClearScenes(Form1->Scene());
+bool ClearScenes() {
+  return Form1 != nullptr && korvex::ClearScenes(Form1->Scene());
 }
 
 void ShowUnitCell() {

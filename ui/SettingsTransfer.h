@@ -22,8 +22,9 @@ void WriteParameters();
 // geometry of each structure in use and write the results back.
 void Recompute();
 
-// The scene reset and the unit-cell picture of the main window's charts.
-void ClearScenes();
+// The scene reset and the unit-cell picture of the main window's charts. ClearScenes is true
+// when it also reset the views and axis ranges.
+bool ClearScenes();
 void ShowUnitCell();
 
 }  // namespace korvex

@@ -473,6 +473,53 @@ TEST_F(LecturePlayerTest, SlidesCarryPresenterModeAndOldSlidesPlayAsBefore) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A slide looks the same whatever slide came before it: the axis ranges a "Clear" sets follow
+// the slide's own block size, not the one of the drawing before.
+TEST_F(LecturePlayerTest, SlidePictureDoesNotDependOnTheSlideBefore) {
+  const QString one = Slide(QStringLiteral("Clear,Real,"), QStringLiteral("004001010"),
+                            QStringLiteral("-1"), QStringLiteral("1"));
+  const QString two = Slide(QStringLiteral("Clear,Real,"));
+  const auto range = [this] {
+    double lo = 0, hi = 0;
+    form->Charts().Chart1.AxisRange(0, lo, hi);
+    return hi - lo;
+  };
+  lecture({one + QStringLiteral("~one cell"), two + QStringLiteral("~two cells"),
+           one + QStringLiteral("~one cell again")});
+  pick(0);
+  const double alone = range();
+  EXPECT_NEAR(alone, 3 * Structure1->LatticeA, 1e-9);
+  pick(1);
+  EXPECT_NEAR(range(), 2 * alone, 1e-9);
+  pick(2);
+  EXPECT_NEAR(range(), alone, 1e-9);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// "FaceOn" turns both charts to look straight at the plane of incidence, and the next slide
+// without it gives the views back; Copy slide records a view that looks that way.
+TEST_F(LecturePlayerTest, FaceOnSlideTurnsTheChartsUntilTheNextSlide) {
+  TView3DOptions& view1 = form->Charts().Chart1.View3DOptions();
+  const QString plain = Slide(QStringLiteral("Clear,Sethkl,"));
+  lecture({plain + QStringLiteral("~plain"), Slide(QStringLiteral("Clear,Sethkl,FaceOn,")) +
+                                                 QStringLiteral("~face on"),
+           plain + QStringLiteral("~plain again")});
+  pick(0);
+  const int rotation = view1.Rotation(), elevation = view1.Elevation(), zoom = view1.Zoom();
+  pick(1);
+  EXPECT_EQ(view1.Rotation(), 0);
+  EXPECT_EQ(view1.Elevation(), 0);
+  EXPECT_GT(view1.Zoom(), zoom);
+  EXPECT_EQ(form->Charts().Chart2.View3DOptions().Rotation(), 0);
+  f().ButtonCopySlide->click();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral(",FaceOn,")));
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(view1.Rotation(), rotation);
+  EXPECT_EQ(view1.Elevation(), elevation);
+  EXPECT_EQ(view1.Zoom(), zoom);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(LecturePlayerTest, ShippedMapsDecodeThroughQt) {
   LoadFigures(QStringLiteral(KORVEX_FIG_DIR));
   QComboBox& box = *f().ComboBoxFig;

@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QPixmap>
+#include <QScreen>
 
 #include "WindowFixture.h"
 #include "chart/view/ChartView.h"
@@ -99,6 +101,7 @@ TEST_F(ShippedLectureTest, PlaysFromFirstToLastWithPgDn) {
   }
   const QString shots = qEnvironmentVariable("KORVEX_SLIDE_SHOTS");
   form->show();
+  form->move(0, 0);
   const QStringList size = qEnvironmentVariable("KORVEX_SLIDE_SIZE").split(QLatin1Char('x'));
   if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) {
     form->resize(size[0].toInt(), size[1].toInt());
@@ -125,8 +128,16 @@ TEST_F(ShippedLectureTest, PlaysFromFirstToLastWithPgDn) {
     EXPECT_TRUE(slide.Complete()) << slide.Error.toStdString();
     expectHeld(slide, now + 1);
     if (!shots.isEmpty()) {
-      QApplication::processEvents();
-      form->grab().save(QDir(shots).filePath(
+      // Let the window finish its paints (a view change at the end of a slide asks for more).
+      QElapsedTimer settle;
+      settle.start();
+      while (settle.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 50);
+      // From the screen where there is one: a grab of the window leaves out what the OpenGL
+      // charts paint over their frame buffer (the labels).
+      const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                               ? form->screen()->grabWindow(form->winId())
+                               : form->grab();
+      shot.save(QDir(shots).filePath(
           QStringLiteral("slide-%1.png").arg(now + 1, 2, 10, QLatin1Char('0'))));
     }
   }
