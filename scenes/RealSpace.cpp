@@ -104,13 +104,13 @@ void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVec
 // Part B: the beams that meet plane m at its foot point and the incident and diffracted wave
 // trains between the wavefronts through the origin and that plane.
 void DrawWaveDemonstration(TSceneContext& scene, const TVisStructure& s, const TVector& n,
-                           double md, const TBraggConstruction& b) {
+                           double md, const TBraggConstruction& b, bool labelled) {
   const TVector q = (-md) * n;
   const double l = 1.5 * Settings.RealExtent;
   const TVector& k0 = s.K0;
   const TVector& kh = s.Kh;
-  AddArrow(*scene.Charts.SeriesBeams, q - l * k0, q, "K0", s.IncidentColour);
-  AddArrow(*scene.Charts.SeriesBeams, q, q + l * kh, "Kh", s.DiffractedColour);
+  AddArrow(*scene.Charts.SeriesBeams, q - l * k0, q, labelled ? "K0" : "", s.IncidentColour);
+  AddArrow(*scene.Charts.SeriesBeams, q, q + l * kh, labelled ? "Kh" : "", s.DiffractedColour);
 
   if (scene.Pool.RealLines.Count() >= WaveTrainLimit) return;
   // K0 parallel to Kh (back reflection) or a wavefront trace parallel to a beam leaves no
@@ -305,7 +305,8 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
         if (surfaces.Counter < TPoolRange::Capacity - 1) {
           surface = AddPlaneSurface(scene, s);
           if (demonstrate && md > Tolerance && md <= reach + Tolerance && beamsUsable) {
-            DrawWaveDemonstration(scene, s, n, md, bragg);
+            // Only the beams of the first plane are named: the others are the same beams.
+            DrawWaveDemonstration(scene, s, n, md, bragg, m == 1);
           }
         } else {
           surface = static_cast<TTriSurfaceSeries*>(surfaces[surfaces.Counter]);

@@ -95,7 +95,9 @@ bool ClearScenes(TSceneContext& scene) {
 }
 
 void SetSceneRanges(TSceneContext& scene) {
-  SetCubeRange(scene.Charts.Chart1, 1.5 * UsableExtent(Settings.RealExtent));
+  // The block is a cube of half-side RealExtent: turned, its corners reach out to sqrt(3)
+  // times that, and its nodes a little further.
+  SetCubeRange(scene.Charts.Chart1, 2 * UsableExtent(Settings.RealExtent));
   SetCubeRange(scene.Charts.Chart2, 1.5 * UsableExtent(Settings.TwoK));
 }
 

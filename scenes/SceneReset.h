@@ -13,7 +13,7 @@ class TVisStructure;
 
 // Empties the series of both charts, frees the pool, stops the animation timer, sets the line
 // width from the window's width and, when the pool was already empty, also resets the views
-// and axis ranges of both charts (Chart1 to +-1.5 Settings.RealExtent, Chart2 to
+// and axis ranges of both charts (Chart1 to +-2 Settings.RealExtent, Chart2 to
 // +-1.5 Settings.TwoK, the depth axes 1.255 times narrower). True when it reset them.
 bool ClearScenes(TSceneContext& scene);
 

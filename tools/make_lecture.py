@@ -67,6 +67,8 @@ def slide(title, commands, claims=(), **changes):
         "".join(c + "," for c in commands),
     ]
     assert "~" not in title and "\n" not in title
+    # The title has one line of the status bar, at the start size and on a projector.
+    assert len(title) <= 100, "%d characters: %s" % (len(title), title)
     for claim in claims:
         assert claim.split()[0] in CLAIMS, claim
     return Slide("".join(fields) + "~" + title, tuple(claims))
@@ -113,8 +115,7 @@ SLIDES = [
     slide("Bragg's law: the incident trains K0 and the diffracted trains Kh leave the 004 planes in step.",
           ["Clear", "Sethkl", "Real", "FaceOn"], name1="Si", sin=1, planes=0, nreal="1",
           claims=["shows Si 0 0 4", "allowed Si 0 0 4", "bragg Si 0 0 4"]),
-    slide("With the planes: from one plane to the next the path grows by 2d sin θ = λ, "
-          "here d = 1.358 Å and θ = 34.55°.",
+    slide("With the planes: from plane to plane the path grows by 2d sin θ = λ; d = 1.358 Å, θ = 34.55°.",
           ["Clear", "Sethkl", "Real", "FaceOn"], name1="Si", sin=1, nreal="1",
           claims=["shows Si 0 0 4", "d Si 0 0 4 1.358", "theta Si 0 0 4 34.55"]),
 
@@ -131,19 +132,17 @@ SLIDES = [
           claims=["shows Si 0 0 2", "d Si 0 0 4 1.36"]),
     slide("Question: the 002 planes of Si lie 2.72 Å apart. Why did Bragg's law start from 004, not 002?",
           ["Clear", "Real"], name1="Si", hkl="002", nreal="1", claims=["d Si 0 0 2 2.72"]),
-    slide("Answer: a Si atom sits a/4 above each lattice point, midway between the 002 planes, and "
-          "scatters in antiphase: F(002) = 0, and with Hi the 002 node is missing.",
+    slide("Answer: half the atoms lie midway between the 002 planes, in antiphase: F(002) = 0, no node.",
           ["Clear", "Rec2D"], name1="Si", hkl="002", hi=1, marks=1, flat=1,
           claims=["shows Si 0 0 2", "forbidden Si 0 0 2", "allowed Si 0 0 4"]),
 
     "# Part 3: The reciprocal lattice",
     slide("Every family of planes is one node of the reciprocal lattice (right), along its normal at 1/d.",
-          ["Clear", "Real", "Recipr"], marks=1, nreal="1"),
+          ["Clear", "Real", "Rec2D"], marks=1, nreal="1", flat=1),
     slide("The reciprocal lattice in the plane of incidence only (Rec.2D): the nodes h h l of GaAs.",
-          ["Clear", "Rec2D"], marks=1),
-    slide("1/8 draws a quarter of the reciprocal lattice (Qx ≥ 0, Qy ≤ 0): its rows along the three "
-          "axes can be counted.",
-          ["Clear", "Recipr"], octant=1, marks=1),
+          ["Clear", "Rec2D"], marks=1, flat=1),
+    slide("1/8 draws a quarter of the lattice (Qx ≥ 0, Qy ≤ 0): its rows along the axes can be counted.",
+          ["Clear", "Recipr"], octant=1),
 
     "# Part 4: The Ewald construction",
     slide("Set hkl: K0 ends at the origin, Kh at the 004 node; both are 1/λ long and Q = Kh − K0.",
@@ -158,7 +157,7 @@ SLIDES = [
     "# Part 5: The limiting sphere and the grazing spheres",
     slide("The limiting sphere of radius 2/λ holds every node that can diffract at this wavelength.",
           ["Clear", "Recipr"], spheres=1),
-    slide("Inside the two green spheres of radius 1/λ one beam would run below the surface: no reflection there.",
+    slide("Inside the two green spheres of radius 1/λ one beam runs below the surface: no reflection there.",
           ["Clear", "Sethkl", "Recipr"], spheres=1, hkl="224"),
 
     "# Part 6: The Bragg and the Laue regions",
@@ -170,8 +169,7 @@ SLIDES = [
           ["Clear", "Recipr"], bragg=1, laue=1, bragg_nodes=1, laue_nodes=1),
     slide("Question: which nodes can be reached in reflection once the sample turns about its normal?",
           ["Clear", "Recipr"], bragg=1, bragg_nodes=1),
-    slide("Answer (Full): over all azimuths, the upper half of the limiting sphere minus the torus "
-          "that the grazing spheres sweep (Tor).",
+    slide("Answer (Full): the upper half of the limiting sphere, minus the torus of the grazing spheres.",
           ["Recipr"], bragg=1, full=1, bragg_nodes=1, tor=1),
     slide("Full with Laue: the torus of the grazing spheres bounds what transmission cannot reach.",
           ["Clear", "Recipr"], laue=1, full=1, laue_nodes=1, tor=1),
@@ -187,8 +185,7 @@ SLIDES = [
                   "two_theta GaAs 2 2 4 83.7"]),
     slide("Question: how can the same 224 planes give grazing exit instead of grazing incidence?",
           ["Clear", "Sethkl"], hkl="224", crystal=1),
-    slide("Answer: turn the sample half a turn about its normal; its 224 planes then lie as −2−24 lies here: "
-          "ω = 77.1°, Kh leaves at 6.6°.",
+    slide("Answer: turn the sample by 180° about its normal; 224 then lies as −2−24 here: ω = 77.1°, exit 6.6°.",
           ["Clear", "Sethkl"], hkl="-2-24", crystal=1,
           claims=["shows GaAs -2 -2 4", "omega GaAs -2 -2 4 77.1", "exit GaAs -2 -2 4 6.6"]),
 
@@ -225,13 +222,15 @@ SLIDES = [
           ["Clear", "Sethkl"], str2=1, name2="InAs", strain="a", planes=0,
           claims=["layer InAs", "same_qx 2 2 4", "layer_lower 0 0 4"]),
     slide("Rec.2D: the strained layer's nodes (green) stand in the columns of the substrate's nodes (blue).",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a", claims=["layer InAs", "same_qx 2 2 4"]),
+          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a", flat=1, hkl="224",
+          claims=["layer InAs", "same_qx 2 2 4"]),
     slide("Question: where does the relaxed layer's 224 node go?",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a"),
-    slide("Answer (r): each layer node moves in along its line to the origin; 224 leaves the column of GaAs 224.",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="r", claims=["layer InAs", "smaller_qx 2 2 4"]),
+          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a", flat=1, hkl="224"),
+    slide("Answer (r): each layer node moves in towards the origin; 224 leaves the column of GaAs 224.",
+          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="r", flat=1, hkl="224",
+          claims=["layer InAs", "smaller_qx 2 2 4", "bragg InAs 2 2 4"]),
     slide("A manual strain of 0.110652 (vertical mismatch) puts the layer half way between the two pictures.",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS,
+          ["Clear", "Rec2D"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS, flat=1, hkl="224",
           claims=["layer InAs", "smaller_qx 2 2 4"]),
 
     "# Part 12: Example maps",
@@ -254,7 +253,7 @@ SLIDES = [
           ["Clear", "Sethkl"], figure="7", str2=1, strain=HALF_RELAXED, hkl="224",
           claims=["map 7", "smaller_qx 2 2 4"]),
     slide("The maps are small windows of this reciprocal space (right), around the nodes 004 and 224.",
-          ["Clear", "Rec2D"], str2=1, strain=HALF_RELAXED),
+          ["Clear", "Rec2D"], str2=1, strain=HALF_RELAXED, flat=1),
 ]
 
 # The claims of every slide, a line each in the order of the slides: the number (from 0), a tab,

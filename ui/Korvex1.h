@@ -182,7 +182,7 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   // The charts' rotation and elevation before a "FaceOn" slide turned them, while it holds.
   bool faceOnHeld_ = false;
   int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0}, savedZoom_[2] = {100, 100};
-  static constexpr int FaceOnZoom = 170;  // percent, the real-space chart's
+  static constexpr int FaceOnZoom = 150;  // percent, the real-space chart's
   bool shownPresenter_ = false;
   TControlZoom controlZoom_;
   // Window width over the width it had before presenter mode widened it.

@@ -51,7 +51,7 @@ TEST_F(SceneTest, ClearOnEmptyPoolResetsViewsAndAxes) {
   charts.Chart2.View3DOptions().SetTilt(20);
   charts.SeriesPoint->AddBubble(1, 1, 1, 0.2);
   ClearScenes(scene);
-  ExpectCube(charts.Chart1, 1.5 * 2 * 5.4309);
+  ExpectCube(charts.Chart1, 2 * 2 * 5.4309);
   ExpectCube(charts.Chart2, 1.5 * 2 / 1.54);
   EXPECT_NEAR(charts.Chart2.BottomAxis().Maximum(), 1.948, 5e-4);
   EXPECT_EQ(charts.Chart1.View3DOptions().Rotation(), 345);
@@ -85,7 +85,7 @@ TEST_F(SceneTest, ClearWithLiveSeriesKeepsViewsUntilSecondClear) {
 
   ClearScenes(scene);
   EXPECT_EQ(charts.Chart1.View3DOptions().Rotation(), 345);
-  ExpectCube(charts.Chart1, 1.5 * 2 * 5.4309);
+  ExpectCube(charts.Chart1, 2 * 2 * 5.4309);
 }
 
 TEST_F(SceneTest, ClearWithNoLatticeKeepsAFiniteRange) {

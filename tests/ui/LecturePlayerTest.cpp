@@ -488,7 +488,7 @@ TEST_F(LecturePlayerTest, SlidePictureDoesNotDependOnTheSlideBefore) {
            one + QStringLiteral("~one cell again")});
   pick(0);
   const double alone = range();
-  EXPECT_NEAR(alone, 3 * Structure1->LatticeA, 1e-9);
+  EXPECT_NEAR(alone, 4 * Structure1->LatticeA, 1e-9);
   pick(1);
   EXPECT_NEAR(range(), 2 * alone, 1e-9);
   pick(2);

@@ -54,7 +54,7 @@ TEST_F(WindowTest, StartUpRunsTheFirstCycleAndReset) {
   EXPECT_DOUBLE_EQ(Settings.Lambda, 1.54);
   EXPECT_EQ(Settings.MaxPoints, 30);
   EXPECT_NEAR(charts().Chart2.BottomAxis().Maximum(), 1.948, 5e-4);
-  EXPECT_NEAR(charts().Chart1.BottomAxis().Maximum(), 1.5 * 2 * Structure1->LatticeA, 1e-9);
+  EXPECT_NEAR(charts().Chart1.BottomAxis().Maximum(), 2 * 2 * Structure1->LatticeA, 1e-9);
   EXPECT_GT(Structure1->LatticeA, 5.4);
   EXPECT_EQ(f().StatusBar->currentMessage(), QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
 }
