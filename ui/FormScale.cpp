@@ -177,7 +177,35 @@ QFont ScaledFont(QFont f, double factor) {
 
 }  // namespace
 
-double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor) {
+namespace {
+
+// The panels of a strip, placed side by side, run on in rows no wider than maxWidth: a panel
+// that would reach past it starts a new row under the tallest of the row before. Order, the
+// gaps between panels and each panel's height in its row are kept; the strip's fixed height
+// becomes that of all rows.
+void FlowStrip(QWidget& strip, int maxWidth) {
+  std::vector<QWidget*> panels;
+  for (QWidget* c : strip.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!c->isWindow() && !c->isHidden()) panels.push_back(c);
+  std::stable_sort(panels.begin(), panels.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+  int shift = 0, rowTop = 0, rowBottom = 0;
+  for (QWidget* w : panels) {
+    if (w->x() - shift > 0 && w->x() - shift + w->width() > maxWidth) {
+      shift = w->x();
+      rowTop = rowBottom;
+    }
+    w->move(w->x() - shift, rowTop + w->y());
+    rowBottom = std::max(rowBottom, w->y() + w->height());
+  }
+  if (rowTop == 0) return;  // one row: as it was
+  strip.setMinimumHeight(rowBottom);
+  strip.setMaximumHeight(rowBottom);
+}
+
+}  // namespace
+
+double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor,
+                           int maxWidth) {
   if (Applied_) return 1;
   Applied_ = true;
   Window_ = &window;
@@ -228,6 +256,7 @@ double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips,
                     Scaled(r.height(), factor));
     }
   }
+  for (QWidget* strip : strips) FlowStrip(*strip, maxWidth);
   for (QWidget* strip : strips) {
     taller += strip->minimumHeight() - strip->height();
     for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -251,7 +280,11 @@ void TControlZoom::Restore() {
     // A control without a font of its own goes back to following its parent.
     item.Widget->setFont(item.Own ? item.Font : QFont());
   }
-  if (Window_ != nullptr) Window_->resize(WindowSize_);
+  if (Window_ != nullptr) {
+    // The strips' heights follow their fonts at once, so that the window may be as low again.
+    if (QLayout* layout = Window_->layout()) layout->activate();
+    Window_->resize(WindowSize_);
+  }
   Fonts_.clear();
   Geometries_.clear();
 }

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QWidget>
 #include <vector>
 
 class QWidget;
@@ -38,12 +39,15 @@ int WidenToFit(QWidget& control, const QStringList& texts);
 // Larger controls for a lecture hall, and back. Apply multiplies the font of window and of
 // every control with a font size or a style sheet of its own by fontFactor, the positions and sizes of the
 // controls in strips (and the strips' fixed sizes) by the factor at which every text fits
-// again, at least fontFactor, and widens the window to hold the widest strip. Restore puts
-// every font, position, size and the window's size back as they were.
+// again, at least fontFactor, and widens the window to hold the widest strip. A strip that
+// would then be wider than maxWidth lets its panels run on in further rows below, in their
+// order, so that the window fits a narrow screen. Restore puts every font, position, size and
+// the window's size back as they were.
 class TControlZoom {
  public:
   // Returns the factor positions and sizes were scaled by; 1 when already applied.
-  double Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor);
+  double Apply(QWidget& window, const std::vector<QWidget*>& strips, double fontFactor,
+               int maxWidth = QWIDGETSIZE_MAX);
   void Restore();
   bool Applied() const { return Applied_; }
 

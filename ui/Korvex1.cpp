@@ -67,6 +67,8 @@ TForm1::TForm1(QWidget* parent)
   timer1_.setInterval(100);
   ui_->Chart1->installEventFilter(this);
   ui_->Chart2->installEventFilter(this);
+  // The chart area also changes size without the window: when the strips grow or shrink.
+  ui_->PanelCharts->installEventFilter(this);
   FormCreate();
   ConnectHandlers();
   InstallLecturePlayer(*this);
@@ -255,6 +257,7 @@ void TForm1::FormResize() {
 }
 
 void TForm1::FitToScreen(const QRect& available) {
+  screenRoom_ = available;
   // At most the screen's free area, less the frame the window system draws round the window.
   // Never narrower than the control strips, whose controls would otherwise be cut off.
   const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
@@ -288,6 +291,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->PanelCharts && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == ui_->Chart1) ui_->RadioCh1->setChecked(true);
     if (watched == ui_->Chart2) ui_->RadioCh2->setChecked(true);
@@ -679,7 +683,16 @@ void TForm1::ApplyPresenter() {
   charts_->Chart2.SetLook(look);
   if (on) {
     const int before = width();
-    controlZoom_.Apply(*this, {ui_->Panel13, ui_->Panel1, ui_->Panel12}, PresenterFontFactor);
+    // On a narrow screen (a 1280-pixel projector) the larger strips run on in a second row
+    // rather than past the screen's edge, and the window stays on the screen.
+    const QRect available = screenRoom_.isValid() || screen() == nullptr
+                                ? screenRoom_
+                                : screen()->availableGeometry();
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    const int room = available.isValid() ? available.width() - frame.width() : QWIDGETSIZE_MAX;
+    controlZoom_.Apply(*this, {ui_->Panel13, ui_->Panel1, ui_->Panel12}, PresenterFontFactor,
+                       std::max(room, 1));
+    if (available.isValid()) FitToScreen(available);
     presenterWidening_ = before > 0 ? double(width()) / before : 1;
   } else {
     controlZoom_.Restore();

@@ -2,6 +2,7 @@
 // right), the toolbar strip above them, the control strip and the lecture strip below.
 #pragma once
 
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -181,6 +182,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   bool slidePresenter_ = false;
   // The charts' rotation and elevation before a "FaceOn" slide turned them, while it holds.
   bool faceOnHeld_ = false;
+  // The screen's free area the window was last fitted to; presenter mode keeps within it.
+  QRect screenRoom_;
   int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0}, savedZoom_[2] = {100, 100};
   static constexpr int FaceOnZoom = 150;  // percent, the real-space chart's
   bool shownPresenter_ = false;
