@@ -151,7 +151,6 @@ bool TVisStructure::Setup(int32_t slot) {
   UpdateMaxIndex();
   Slot = slot;
   SetPalette();
-  if (Host_ != nullptr) Host_->StyleBlackWhite(Settings.BlackWhite);
   if (CacheName_ != StructureName) {
     ReflectionCache_.clear();
     CacheIndex_.clear();
@@ -456,7 +455,6 @@ void TVisStructure::SolveWaveVectors() {
       !std::isfinite(ExitAngle)) {
     IncidenceAngle = ScatteringAngle = ExitAngle = 0;
   }
-  if (Host_ != nullptr) Host_->ShowAngles(*this);
 }
 
 double TVisStructure::ReflectionStrength(int32_t h, int32_t k, int32_t l) {

@@ -29,7 +29,6 @@ bool WaveTowards(const TVector& p, double k, TVector& wave) {
 void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
   TSceneContext& scene = anim.Scene;
   TChartCatalogue& c = scene.Charts;
-  anim.Host.RunWriteSettings();
   s.SolveWaveVectors();
   DrawBeamsReciprocal(scene, s);
   DrawBeamsReal(scene, s);
@@ -111,10 +110,10 @@ void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegre
   Settings.TwoThetaScan = false;
   Settings.OmegaScan = false;
   Settings.FastMove = false;
-  anim.Host.RunWriteSettings();
   s.SolveWaveVectors();
   DrawBeamsReal(anim.Scene, s);
   DrawBeamsReciprocal(anim.Scene, s);
+  anim.Host.RunWriteSettings();
   anim.Host.PumpOnce();
 }
 

@@ -124,6 +124,13 @@ void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
   for (const TAtom& a : atoms) c.SeriesPoint->AddBubble(a.X, a.Y, a.Z, a.Kind->Radius, {}, a.Kind->Colour);
 }
 
+void StyleBlackWhite(TSceneContext& scene, bool blackWhite) {
+  TChartCatalogue& c = scene.Charts;
+  c.SeriesPoint->Pointer().Pen.Visible = blackWhite;
+  c.SeriesPointRes->Pointer().Pen.Visible = blackWhite;
+  c.SeriesVecRecipr->Marks().Transparent = !blackWhite;
+}
+
 TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, const TVisStructure& structure) {
   return AddPlaneSurface(scene, structure.SurfaceColour, structure.Slot);
 }

@@ -111,8 +111,6 @@ void TForm1::FormCreate() {
   charts_->Chart1.OnBeforeDrawChart = [this](TChart&) { ChartBeforeDraw(); };
   structure1_ = std::make_unique<TVisStructure>();
   structure2_ = std::make_unique<TVisStructure>();
-  structure1_->SetHost(this);
-  structure2_->SetHost(this);
   Structure1 = structure1_.get();
   Structure2 = structure2_.get();
 
@@ -291,20 +289,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// Every drawing command has one shape: Recompute reads the controls, the scene builders draw,
+// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once.
+
 void TForm1::ButtonClearClick() {
   ClearScenes();
   Recompute();
+  WriteSettings();
 }
 
 void TForm1::ButtonGaAsClick() {
   Recompute();
   ShowUnitCell();
+  WriteSettings();
 }
 
 void TForm1::ButtonSetClick() {
   Recompute();
   if (structure1_->InUse) SetHkl(scene_, *structure1_);
   if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
 }
 
@@ -312,12 +316,14 @@ void TForm1::ButtonRealClick() {
   Recompute();
   if (structure1_->InUse) ShowRealSpace(scene_, *structure1_);
   if (structure2_->InUse) ShowRealSpace(scene_, *structure2_);
+  WriteSettings();
 }
 
 void TForm1::ButtonReciprClick() {
   Recompute();
   if (structure1_->InUse) ShowReciprocal3D(scene_, *structure1_);
   if (structure2_->InUse) ShowReciprocal3D(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
 }
 
@@ -325,6 +331,7 @@ void TForm1::ButtonRec2DClick() {
   Recompute();
   if (structure1_->InUse) ShowReciprocal2D(scene_, *structure1_);
   if (structure2_->InUse) ShowReciprocal2D(scene_, *structure2_);
+  WriteSettings();
 }
 
 void TForm1::ButtonKhSphereClick() {
@@ -334,6 +341,7 @@ void TForm1::ButtonKhSphereClick() {
     SetHkl(scene_, *s);
     DrawKhSphere(scene_, *s, true);
   }
+  WriteSettings();
   ReportReach();
 }
 
@@ -343,12 +351,19 @@ TVisStructure* TForm1::FirstInUse() const {
   return nullptr;
 }
 
+// The two animations of one structure recompute themselves (RunRecompute).
 void TForm1::ButtonMoveClick() {
-  if (TVisStructure* s = FirstInUse()) AnimateMove(anim_, *s);
+  if (TVisStructure* s = FirstInUse()) {
+    AnimateMove(anim_, *s);
+    WriteSettings();
+  }
 }
 
 void TForm1::ButtonRotKClick() {
-  if (TVisStructure* s = FirstInUse()) AnimateRotK(anim_, *s);
+  if (TVisStructure* s = FirstInUse()) {
+    AnimateRotK(anim_, *s);
+    WriteSettings();
+  }
 }
 
 void TForm1::ButtonRotRecClick() {
@@ -365,12 +380,14 @@ void TForm1::ButtonK0KhTorClick() {
     SetHkl(scene_, *s);
     AnimateBoublik(anim_, *s);
   }
+  WriteSettings();
   ReportReach();
 }
 
 void TForm1::ButtonPSDClick() {
   Recompute();
   ShowPsd(anim_, *structure1_);
+  WriteSettings();
 }
 
 void TForm1::ButtonAzConeClick() {
@@ -386,11 +403,12 @@ void TForm1::StopAnimation() { korvex::StopAnimation(*this); }
 void TForm1::TrackBarFiChange() {
   const QSlider& bar = *ui_->TrackBarFi;
   Settings.Phi = double(bar.value()) / (bar.maximum() - bar.minimum()) * 2 * Pi;
-  WriteSettings();
+  WriteSettings();  // the angle reaches EditFi, which the recompute reads
   Recompute();
   charts_->SeriesPointRes->Clear();
   if (structure1_->InUse) SetHkl(scene_, *structure1_);
   if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
   // A change that arrives while the charts repaint draws at once but does not pump again, so
   // a fast drag cannot stack one pump inside the other.
@@ -662,13 +680,5 @@ void TForm1::ApplyPresenter() {
 }
 
 bool TForm1::PlanesShown() const { return ui_->CheckBoxPlanes->isChecked(); }
-
-void TForm1::ShowAngles(const TVisStructure&) { WriteSettings(); }
-
-void TForm1::StyleBlackWhite(bool blackWhite) {
-  charts_->SeriesPoint->Pointer().Pen.Visible = blackWhite;
-  charts_->SeriesPointRes->Pointer().Pen.Visible = blackWhite;
-  charts_->SeriesVecRecipr->Marks().Transparent = !blackWhite;
-}
 
 }  // namespace korvex

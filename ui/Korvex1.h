@@ -24,7 +24,7 @@ class TTeeCommander;
 class TChartEditor;
 class TNodeReader;
 
-class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public TGeometryHost {
+class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   Q_OBJECT
 
  public:
@@ -134,9 +134,6 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   void ResetPhiTrackBar() override;
   int32_t MainWindowWidth() const override;
   bool PlanesShown() const override;
-  // TGeometryHost
-  void ShowAngles(const TVisStructure& solved) override;
-  void StyleBlackWhite(bool blackWhite) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "WindowFixture.h"
 #include "chart/view/ChartView.h"
@@ -136,6 +138,37 @@ TEST_F(AnimationWindow, DetectorButtonsFollowTheStructuresInUse) {
   EXPECT_FALSE(f().CheckBoxOm->isChecked() || f().CheckBox2t->isChecked() ||
                f().CheckBoxFast->isChecked());
   EXPECT_TRUE(Finite());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The geometry only solves; each command shows structure 1's angles as its builders left them,
+// also where the last solve came after the recompute or inside an animation, and its recompute
+// gives the charts the "B/W" look.
+TEST_F(AnimationWindow, EveryCommandShowsTheAnglesItSolvedAndTheBlackWhiteLook) {
+  Steps(3, 5);
+  f().CheckBoxOm->setChecked(true);
+  f().CheckBoxFast->setChecked(true);
+  const auto shown = [this](const QLabel* label) { return ParseNumber(label->text()) * DegToRad; };
+  const struct {
+    QPushButton* button;
+    bool blackWhite;
+  } cases[] = {{f().ButtonSet, true},     {f().ButtonRecipr, false}, {f().ButtonKhSphere, true},
+               {f().ButtonMove, false},   {f().ButtonRotK, true},    {f().ButtonK0KhTor, false},
+               {f().ButtonPSD, true},     {f().ButtonAzCone, false}};
+  for (const auto& c : cases) {
+    const std::string what = c.button->objectName().toStdString();
+    f().ButtonClear->click();  // the labels read 0 after a recompute
+    ASSERT_EQ(f().Label2t->text(), QStringLiteral("0")) << what;
+    f().CheckBoxBW->setChecked(c.blackWhite);
+    c.button->click();
+    EXPECT_GT(Structure1->ScatteringAngle, 1) << what;  // Si 0 0 4 at 1.54 A: 69.1 degrees
+    EXPECT_NEAR(shown(f().LabelOmega), Structure1->IncidenceAngle, 1e-12) << what;
+    EXPECT_NEAR(shown(f().Label2t), Structure1->ScatteringAngle, 1e-12) << what;
+    EXPECT_NEAR(shown(f().LabelExit), Structure1->ExitAngle, 1e-12) << what;
+    EXPECT_EQ(charts().SeriesPoint->Pointer().Pen.Visible, c.blackWhite) << what;
+    EXPECT_EQ(charts().SeriesPointRes->Pointer().Pen.Visible, c.blackWhite) << what;
+    EXPECT_EQ(charts().SeriesVecRecipr->Marks().Transparent, !c.blackWhite) << what;
+  }
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
