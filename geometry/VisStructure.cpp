@@ -457,6 +457,11 @@ void TVisStructure::SolveWaveVectors() {
   }
 }
 
+void TVisStructure::SolveReflection(const std::array<int32_t, 3>& hkl) {
+  ReciprocalVector(hkl[0], hkl[1], hkl[2], HVector.x, HVector.y, HVector.z);
+  SolveWaveVectors();
+}
+
 double TVisStructure::ReflectionStrength(int32_t h, int32_t k, int32_t l) {
   if (!Settings.UseHi) return 0.4;
   std::array<int32_t, 3> key{IntAbs(h), IntAbs(k), IntAbs(l)};

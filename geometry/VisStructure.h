@@ -68,6 +68,10 @@ class TVisStructure {
   // showing the angles is the window's part, once its command has drawn.
   void SolveWaveVectors();
 
+  // The reflection hkl (the one typed in the window): HVector = h RecA + k RecB + l RecC, then
+  // SolveWaveVectors.
+  void SolveReflection(const std::array<int32_t, 3>& hkl);
+
   // Relative strength of reflection h k l: 0.4 with Settings.UseHi off, otherwise
   // sqrt(|chi(-h)| |chi(h)|) / |chi0| from a cache shared by all sign changes and
   // permutations of the indices.

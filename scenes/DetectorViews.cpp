@@ -35,8 +35,8 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
 
   const double k = s.WaveNumber;
   const TVector u = (1 / k) * s.Kh;
-  const double d = Settings.DetectorDistance * s.LatticeA;
-  const double h = Settings.DetectorSize * s.LatticeA / 2;
+  const double d = scene.Settings.DetectorDistance * s.LatticeA;
+  const double h = scene.Settings.DetectorSize * s.LatticeA / 2;
   if (!frame::Finite(u) || (SameValue(0, u.x) && SameValue(0, u.y) && SameValue(0, u.z))) return;
 
   c.SeriesRealPSD->Clear();
@@ -59,17 +59,17 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
     frame::AddPoint(*c.SeriesRealPSDpoints, p, clTeeColor);
   }
 
-  if (Settings.DetectorView) {
+  if (scene.Settings.DetectorView) {
     for (const TVector& p : {centre + h * e1, centre - h * e1}) {
       TVector wave;
       if (!WaveTowards(p, k, wave)) continue;
       recip::AddArrow(*c.SeriesBeamsRec2, -s.K0, wave - s.K0, "Kh", s.DiffractedColour);
-      recip::AddArrow(*c.SeriesBeams2, {}, (1.5 * Settings.RealExtent) * wave, "Kh",
+      recip::AddArrow(*c.SeriesBeams2, {}, (1.5 * scene.Settings.RealExtent) * wave, "Kh",
                       s.DiffractedColour);
     }
   }
 
-  const int32_t n = static_cast<int32_t>(std::trunc(0.4 * Settings.AnimSteps));
+  const int32_t n = static_cast<int32_t>(std::trunc(0.4 * scene.Settings.AnimSteps));
   const TVector across = corners[1] - corners[0];
   const TVector down = corners[3] - corners[0];
   for (int32_t i = 0; i < n; ++i) {
@@ -86,10 +86,11 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
 }
 
 void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegrees) {
-  Settings.TwoThetaScan = true;
-  Settings.OmegaScan = true;
-  Settings.FastMove = true;
-  const int32_t steps = Settings.AnimSteps;
+  TSettings& settings = anim.Scene.Settings;
+  settings.TwoThetaScan = true;
+  settings.OmegaScan = true;
+  settings.FastMove = true;
+  const int32_t steps = settings.AnimSteps;
   // A scan stopped by an error leaves no azimuth behind for the next command.
   struct TFan {
     TVisStructure& s;
@@ -107,9 +108,9 @@ void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegre
       AnimateMove(anim, s);
     }
   }
-  Settings.TwoThetaScan = false;
-  Settings.OmegaScan = false;
-  Settings.FastMove = false;
+  settings.TwoThetaScan = false;
+  settings.OmegaScan = false;
+  settings.FastMove = false;
   s.SolveWaveVectors();
   DrawBeamsReal(anim.Scene, s);
   DrawBeamsReciprocal(anim.Scene, s);

@@ -84,7 +84,7 @@ TBraggConstruction DrawBraggConstruction(TSceneContext& scene, const TVisStructu
 void DrawWaveDemonstration(TSceneContext& scene, const TVisStructure& s, const TVector& n,
                            double md, const TBraggConstruction& b) {
   const TVector q = (-md) * n;
-  const double l = 1.5 * Settings.RealExtent;
+  const double l = 1.5 * scene.Settings.RealExtent;
   const TVector& k0 = s.K0;
   const TVector& kh = s.Kh;
   AddArrow(*scene.Charts.SeriesBeams, q - l * k0, q, "K0", s.IncidentColour);
@@ -145,15 +145,14 @@ void ShowRealSpace(TSceneContext& scene, TVisStructure& structure) {
   DrawLatticeNodes(scene, structure);
   // The recompute before every command leaves K0 along the normal, where the demonstration
   // has no wavefront to start from; with "Sin" the beams of the reflection are solved here.
-  if (Settings.BraggLaw) {
-    structure.ReciprocalVector(Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2],
-                               structure.HVector.x, structure.HVector.y, structure.HVector.z);
-    structure.SolveWaveVectors();
+  if (scene.Settings.BraggLaw) {
+    structure.SolveReflection(scene.Settings.Hkl);
   }
   DrawPlanes(scene, structure, structure.Corners);
   DrawRealAxes(scene, structure);
   DrawReciprocalAxes(scene, structure);
-  MarkReflection(scene, structure, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]);
+  MarkReflection(scene, structure, scene.Settings.Hkl[0], scene.Settings.Hkl[1],
+                 scene.Settings.Hkl[2]);
 }
 
 void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
@@ -162,7 +161,7 @@ void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
     c.SeriesPoint->Clear();
     scene.Pool.RealLines.Free();
   }
-  const int32_t n = Settings.NReal;
+  const int32_t n = scene.Settings.NReal;
   int32_t lo, hi, l0, l1;
   if (n >= 0) {
     lo = -n;
@@ -216,14 +215,15 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
     c.SeriesLines->Clear();
   }
   TVector h;
-  s.ReciprocalVector(Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2], h.x, h.y, h.z);
+  s.ReciprocalVector(scene.Settings.Hkl[0], scene.Settings.Hkl[1], scene.Settings.Hkl[2], h.x, h.y,
+                     h.z);
   const double hl = Length(h);
   if (!(hl >= Tolerance) || !std::isfinite(hl)) return;  // 0 0 0 has no planes
   const TVector n = (1 / hl) * h;
-  const double d = 1 / (hl * std::max<int32_t>(1, Settings.PlaneDivisor));
+  const double d = 1 / (hl * std::max<int32_t>(1, scene.Settings.PlaneDivisor));
 
   TBraggConstruction bragg;
-  const bool demonstrate = Settings.BraggLaw;
+  const bool demonstrate = scene.Settings.BraggLaw;
   if (demonstrate) bragg = DrawBraggConstruction(scene, s, n, corners);
   const double reach = Length(bragg.P);
   const bool beamsUsable = !AlongFrameAxis(s.K0);
@@ -238,7 +238,7 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
 
   // Planes -M..M, of which only those that can meet the block are visited.
   const double diagonal = Length(corners[6] - corners[0]);
-  const double half = std::trunc((Settings.NReal >= 0 ? 0.5 : 1.0) * diagonal / d) + 1;
+  const double half = std::trunc((scene.Settings.NReal >= 0 ? 0.5 : 1.0) * diagonal / d) + 1;
   double lowest = INFINITY, highest = -INFINITY;
   for (const TVector& p : corners) {
     lowest = std::min(lowest, Dot(n, p));

@@ -79,9 +79,9 @@ void ClearScenes(TSceneContext& scene) {
     c.SeriesSphereBig->Clear();
     c.SeriesSphereBig->Pointer().Transparency = 90;
     ResetView(c.Chart1, true);
-    SetCubeRange(c.Chart1, 1.5 * UsableExtent(Settings.RealExtent));
+    SetCubeRange(c.Chart1, 1.5 * UsableExtent(scene.Settings.RealExtent));
     ResetView(c.Chart2, false);
-    SetCubeRange(c.Chart2, 1.5 * UsableExtent(Settings.TwoK));
+    SetCubeRange(c.Chart2, 1.5 * UsableExtent(scene.Settings.TwoK));
   }
 
   pool.ReciprocalLines.Free();
@@ -89,7 +89,7 @@ void ClearScenes(TSceneContext& scene) {
   pool.PlaneSurfaces.Free();
   pool.RegionSurfaces.Free();
 
-  Settings.Phi = 0;
+  scene.Settings.Phi = 0;
   scene.Host.ResetPhiTrackBar();
 }
 
@@ -104,8 +104,8 @@ void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
     double Radius;
     TColor Colour;
   };
-  const TKind kind1{0.2, Settings.BlackWhite ? clBlack : clBlue};
-  TKind kind2{0.25, Settings.BlackWhite ? clWhite : clRed};
+  const TKind kind1{0.2, scene.Settings.BlackWhite ? clBlack : clBlue};
+  TKind kind2{0.25, scene.Settings.BlackWhite ? clWhite : clRed};
   if (structure1Name == "Si" || structure1Name == "Ge") kind2 = kind1;
 
   struct TAtom {
@@ -143,7 +143,7 @@ TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, TColor surfaceColour, i
   s->Pen().Visible = false;
   s->SetSeriesColor(surfaceColour);
   s->Border().Color = clBlack;
-  s->Border().Visible = Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2);
+  s->Border().Visible = scene.Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2);
   s->SetActive(scene.Host.PlanesShown());
   return s;
 }

@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       charts_(std::make_unique<TChartCatalogue>()),
-      scene_{*charts_, pool_, *this},
+      scene_{*charts_, pool_, *this, Settings},
       anim_{scene_, *this} {
   ui_->setupUi(this);
   FitForm(*this);

@@ -118,7 +118,7 @@ class Animation : public ::testing::Test {
   TChartCatalogue charts;
   TSeriesPool pool;
   AnimHost host{s1, s2};
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
   TAnimationContext anim{scene, host};
 };
 
