@@ -47,25 +47,26 @@ constexpr double TwoDegrees = 2 * Pi / 180;
 
 }  // namespace
 
-int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
+int32_t RunFrameLoop(TAnimationContext& anim, const TFrameLoopRule& rule,
                      const std::function<void(int32_t t)>& frame,
                      const std::function<bool()>& alive) {
   const auto finished = [&rule](int32_t t) {
     return rule.PastSteps ? t > rule.Steps : t >= rule.Steps;
   };
-  Settings.TimerTicks = 0;
+  IAnimationHost& host = anim.Host;
+  anim.Ticks = 0;
   int32_t last = 0;
   int32_t drawn = 0;
   if (!rule.Fast) host.StartTimer();
   for (;;) {
     if (host.Closing() || (alive && !alive())) break;
     if (rule.Fast) {
-      ++Settings.TimerTicks;
+      ++anim.Ticks;
     } else if (!host.TimerEnabled()) {
       break;
     }
-    if (Settings.TimerTicks != last) {
-      last = Settings.TimerTicks;
+    if (anim.Ticks != last) {
+      last = anim.Ticks;
       frame(last);
       ++drawn;
     }
@@ -78,7 +79,7 @@ int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
   return drawn;
 }
 
-void AnimationTick() { ++Settings.TimerTicks; }
+void AnimationTick(TAnimationContext& anim) { ++anim.Ticks; }
 
 void StopAnimation(IAnimationHost& host) { host.StopTimer(); }
 
@@ -105,9 +106,16 @@ TPoint3DSeries* CurrentTrace(TSceneContext& scene) {
   return dynamic_cast<TPoint3DSeries*>(lines[lines.Counter]);
 }
 
-void AnimateMove(TAnimationContext& anim, TVisStructure& s) {
+namespace {
+
+void Move(TAnimationContext& anim, TVisStructure& s, const TScan* scan) {
   TSceneContext& scene = anim.Scene;
   anim.Host.RunRecompute();
+  if (scan != nullptr) {
+    scene.Settings.OmegaScan = scan->Omega;
+    scene.Settings.TwoThetaScan = scan->TwoTheta;
+    scene.Settings.FastMove = scan->Fast;
+  }
   s.ComputeGeometry();
   s.SolveWaveVectors();
   const int32_t steps = scene.Settings.AnimSteps;
@@ -153,13 +161,21 @@ void AnimateMove(TAnimationContext& anim, TVisStructure& s) {
     }
     if (scene.Settings.Tilt) SetTilt(scene, -step * fK0 * t);
   };
-  RunFrameLoop(anim.Host, {steps, false, scene.Settings.FastMove}, frame,
+  RunFrameLoop(anim, {steps, false, scene.Settings.FastMove}, frame,
                [&scene] { return !scene.Pool.ReciprocalLines.Empty(); });
 
   s.SolveWaveVectors();
   scene.Charts.Chart1.View3DOptions().SetTilt(0);
   if (scene.Settings.DetectorView) scene.Charts.SeriesDetector->Clear();
   RedrawBeams(scene, s);
+}
+
+}  // namespace
+
+void AnimateMove(TAnimationContext& anim, TVisStructure& s) { Move(anim, s, nullptr); }
+
+void AnimateMove(TAnimationContext& anim, TVisStructure& s, const TScan& scan) {
+  Move(anim, s, &scan);
 }
 
 void AnimateRotK(TAnimationContext& anim, TVisStructure& s) {
@@ -179,7 +195,7 @@ void AnimateRotK(TAnimationContext& anim, TVisStructure& s) {
     s.Kh = Rotated(kh0, t * step, h);
     RedrawBeams(scene, s);
   };
-  RunFrameLoop(anim.Host, {steps}, frame);
+  RunFrameLoop(anim, {steps}, frame);
   s.SolveWaveVectors();
   AddTracePoint(scene, -s.K0, clRed);
   RedrawBeams(scene, s);
@@ -227,7 +243,7 @@ void AnimateRotRec(TAnimationContext& anim, TVisStructure& s) {
       }
     }
   };
-  RunFrameLoop(anim.Host, {steps, true}, frame);
+  RunFrameLoop(anim, {steps, true}, frame);
   scene.Settings.Phi = 0;
 }
 
@@ -248,7 +264,7 @@ void AnimateBoublik(TAnimationContext& anim, TVisStructure& s) {
     recip::AddArrow(*c.SeriesBeams, (-extent) * s.K0, {}, "K0", s.IncidentColour);
     recip::AddArrow(*c.SeriesBeamsRec, -s.K0, {}, "K0", s.IncidentColour);
   };
-  RunFrameLoop(anim.Host, {steps}, frame);
+  RunFrameLoop(anim, {steps}, frame);
   c.SeriesSphereKh->Pointer().Transparency = 0;
   s.SolveWaveVectors();
   RedrawBeams(scene, s);

@@ -87,9 +87,6 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
 
 void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegrees) {
   TSettings& settings = anim.Scene.Settings;
-  settings.TwoThetaScan = true;
-  settings.OmegaScan = true;
-  settings.FastMove = true;
   const int32_t steps = settings.AnimSteps;
   // A scan stopped by an error leaves no azimuth behind for the next command.
   struct TFan {
@@ -104,8 +101,7 @@ void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegre
     TFan fan(s);
     for (int32_t i = -steps; i <= steps; ++i) {
       s.AzimuthAngle = i * spanDegrees / (2 * steps + 1) * DegToRad;
-      anim.Host.RunWriteSettings();
-      AnimateMove(anim, s);
+      AnimateMove(anim, s, {true, true, true});
     }
   }
   settings.TwoThetaScan = false;
@@ -114,8 +110,6 @@ void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegre
   s.SolveWaveVectors();
   DrawBeamsReal(anim.Scene, s);
   DrawBeamsReciprocal(anim.Scene, s);
-  anim.Host.RunWriteSettings();
-  anim.Host.PumpOnce();
 }
 
 }  // namespace korvex

@@ -395,7 +395,13 @@ void TForm1::ButtonAzConeClick() {
     ShowAzimuthCone(anim_, *structure1_, 180.0);
   } else if (structure2_->InUse) {
     ShowAzimuthCone(anim_, *structure2_, 60.0);
+  } else {
+    return;
   }
+  WriteSettings();
+  // The fast scans pumped no messages: the input that came meanwhile is handled now, with the
+  // scan boxes shown off again.
+  PumpOnce();
 }
 
 void TForm1::StopAnimation() { korvex::StopAnimation(*this); }
@@ -561,7 +567,7 @@ void TForm1::ButtonParamClick() {
   RunModal(*FormParam);
 }
 
-void TForm1::Timer1Timer() { AnimationTick(); }
+void TForm1::Timer1Timer() { AnimationTick(anim_); }
 
 void TForm1::FormMouseWheel(QPoint pos, int delta) {
   // Each chart's own rectangle on the screen; the right chart is tested with the left one's
@@ -621,8 +627,6 @@ void TForm1::ReportProblems(const QStringList& problems) {
 void TForm1::StopTimer() { timer1_.stop(); }
 
 void TForm1::RunRecompute() { Recompute(); }
-
-void TForm1::RunWriteSettings() { WriteSettings(); }
 
 void TForm1::StartTimer() {
   if (!closing_) timer1_.start();

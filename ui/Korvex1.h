@@ -124,7 +124,6 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   // ISceneHost and IAnimationHost
   void StopTimer() override;
   void RunRecompute() override;
-  void RunWriteSettings() override;
   void StartTimer() override;
   bool TimerEnabled() const override;
   void PumpOnce() override;

@@ -172,7 +172,6 @@ void Recompute() {
   Settings.Phi = 0;
   ReadSettings();
   Settings.RecomputeDone = true;
-  Settings.TimerTicks = 0;
   // A wavelength that is not positive would fill the scenes with infinities.
   if (!WavelengthValid(Settings.Lambda))
     throw CommandError(QString::fromStdString(WavelengthMessage(Settings.Lambda)));

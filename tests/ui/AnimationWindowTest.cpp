@@ -9,14 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "WindowFixture.h"
+#include "chart/Projection.h"
 #include "chart/view/ChartView.h"
 #include "geometry/Settings.h"
 #include "ui/Korvex1.h"
@@ -58,7 +61,7 @@ TEST_F(AnimationWindow, MoveOnTheTimerDrawsEveryStepAndEndsWithTheTimerOff) {
   EXPECT_GE(TracePoints(), 1);
   EXPECT_LE(TracePoints(), 5);  // a slow frame skips ticks
   EXPECT_FALSE(form->Timer1().isActive());
-  EXPECT_GE(Settings.TimerTicks, 5);
+  EXPECT_GE(form->Animation().Ticks, 5);
   EXPECT_TRUE(Finite());
 
   // Fast mode draws all frames at once, whatever the timer.
@@ -66,6 +69,68 @@ TEST_F(AnimationWindow, MoveOnTheTimerDrawsEveryStepAndEndsWithTheTimerOff) {
   Steps(50, 1000);
   f().ButtonMove->click();
   EXPECT_EQ(TracePoints(), 50);
+}
+
+// A running omega scan on Timer1 reaches the screen, not only the chart model: while the scan
+// runs, the right chart is painted again and again, and the screen shows the trace drawn so
+// far in the scan's aqua at the pixels its points project to, where it showed none before.
+TEST_F(AnimationWindow, RunningOmegaScanReachesTheScreen) {
+  form->show();
+  Steps(40, 25);
+  f().CheckBoxOm->setChecked(true);
+  f().ButtonSet->click();
+  QApplication::processEvents();
+  TChartView& view = form->ChartView2();
+  const auto screen = [&] {
+    const QPoint at = view.mapTo(form.get(), QPoint(0, 0));
+    return form->screen()
+        ->grabWindow(form->winId(), at.x(), at.y(), view.width(), view.height())
+        .toImage();
+  };
+  // Aqua, or the light aqua of the thin line's smoothed edge over the white ground, at a pixel
+  // of the 3 x 3 around p.
+  const auto aquaAt = [](const QImage& image, const std::array<double, 3>& p) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QPoint q(static_cast<int>(std::lround(p[0])) + dx,
+                       static_cast<int>(std::lround(p[1])) + dy);
+        if (!image.rect().contains(q)) continue;
+        const QRgb c = image.pixel(q);
+        if (qGreen(c) > 200 && qBlue(c) > 200 && qRed(c) < qGreen(c) - 60 &&
+            qRed(c) < qBlue(c) - 60)
+          return true;
+      }
+    return false;
+  };
+  const QImage before = screen();
+  int paints = 0;
+  QObject::connect(&view, &TChartView::Drawn, [&paints] { ++paints; });
+
+  int paintsThen = -1, traced = 0, checked = 0, shown = 0;
+  bool running = false;
+  QTimer::singleShot(500, form.get(), [&] {
+    running = form->Timer1().isActive();
+    paintsThen = paints;
+    const TPoolRange& lines = form->Pool().ReciprocalLines;
+    if (lines.Empty()) return;
+    const TChartSeries& trace = *lines[lines.Counter];
+    traced = trace.Count();
+    const QImage during = screen();
+    const TProjection proj = TProjection::ForChart(*view.Chart(), during.width(), during.height());
+    // The points before the newest four: the screen may lag a frame behind the model.
+    for (int i = 0; i + 4 < traced; ++i) {
+      const auto p = proj.Project(trace.XValue(i), trace.YValue(i), trace.ZValue(i));
+      ++checked;
+      shown += aquaAt(during, p) && !aquaAt(before, p);
+    }
+  });
+  f().ButtonMove->click();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  ASSERT_TRUE(running) << "the scan ended before the screen was read";
+  EXPECT_GE(paintsThen, 3) << "frames drawn: " << traced;
+  ASSERT_GE(traced, 8);
+  // The arrowhead of Kh and its label cover some of the points, never all.
+  EXPECT_GE(shown, 3) << shown << " of " << checked << " trace points shown";
 }
 
 // A command clicked while "Move" runs ends it (its recompute turns Timer1 off), and so does
