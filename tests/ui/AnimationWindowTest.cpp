@@ -76,7 +76,7 @@ TEST_F(AnimationWindow, MoveOnTheTimerDrawsEveryStepAndEndsWithTheTimerOff) {
 // far in the scan's aqua at the pixels its points project to, where it showed none before.
 TEST_F(AnimationWindow, RunningOmegaScanReachesTheScreen) {
   form->show();
-  Steps(40, 25);
+  Steps(40, 40);
   f().CheckBoxOm->setChecked(true);
   f().ButtonSet->click();
   QApplication::processEvents();
@@ -103,12 +103,12 @@ TEST_F(AnimationWindow, RunningOmegaScanReachesTheScreen) {
     return false;
   };
   const QImage before = screen();
-  int paints = 0;
-  QObject::connect(&view, &TChartView::Drawn, [&paints] { ++paints; });
 
-  int paintsThen = -1, traced = 0, checked = 0, shown = 0;
-  bool running = false;
-  QTimer::singleShot(500, form.get(), [&] {
+  // Read once a paint has shown 24 of the 40 ticks and the scan still runs: the trace then
+  // reaches well past the arrowhead of Kh and its label, which cover its newest points.
+  int paints = 0, paintsThen = -1, traced = 0, checked = 0, shown = 0;
+  bool sampled = false, running = false;
+  const auto sample = [&] {
     running = form->Timer1().isActive();
     paintsThen = paints;
     const TPoolRange& lines = form->Pool().ReciprocalLines;
@@ -117,19 +117,24 @@ TEST_F(AnimationWindow, RunningOmegaScanReachesTheScreen) {
     traced = trace.Count();
     const QImage during = screen();
     const TProjection proj = TProjection::ForChart(*view.Chart(), during.width(), during.height());
-    // The points before the newest four: the screen may lag a frame behind the model.
-    for (int i = 0; i + 4 < traced; ++i) {
+    // The newest two may not be on the screen yet: a frame may have been drawn since the paint.
+    for (int i = 0; i + 2 < traced; ++i) {
       const auto p = proj.Project(trace.XValue(i), trace.YValue(i), trace.ZValue(i));
       ++checked;
       shown += aquaAt(during, p) && !aquaAt(before, p);
     }
+  };
+  QObject::connect(&view, &TChartView::Drawn, [&] {
+    ++paints;
+    if (sampled || !form->Timer1().isActive() || form->Animation().Ticks < 24) return;
+    sampled = true;
+    QTimer::singleShot(0, form.get(), sample);  // once the paint has reached the screen
   });
   f().ButtonMove->click();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  ASSERT_TRUE(sampled) << "the chart was not painted while the scan ran (" << paints << ")";
   ASSERT_TRUE(running) << "the scan ended before the screen was read";
   EXPECT_GE(paintsThen, 3) << "frames drawn: " << traced;
-  ASSERT_GE(traced, 8);
-  // The arrowhead of Kh and its label cover some of the points, never all.
   EXPECT_GE(shown, 3) << shown << " of " << checked << " trace points shown";
 }
 
