@@ -22,7 +22,7 @@ struct Scene {
   TChartCatalogue charts;
   TSeriesPool pool;
   Host host;
-  TSceneContext ctx{charts, pool, host};
+  TSceneContext ctx{charts, pool, host, Settings};
   Scene() {
     Settings = TSettings{};
     s1.StructureName = "GaAs";

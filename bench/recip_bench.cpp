@@ -47,7 +47,7 @@ struct TRecipr {
   TChartCatalogue Charts;
   TSeriesPool Pool;
   THost Host;
-  TSceneContext Scene{Charts, Pool, Host};
+  TSceneContext Scene{Charts, Pool, Host, Settings};
 
   explicit TRecipr(bool filter) {
     Settings = TSettings{};

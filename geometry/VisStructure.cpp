@@ -151,7 +151,6 @@ bool TVisStructure::Setup(int32_t slot) {
   UpdateMaxIndex();
   Slot = slot;
   SetPalette();
-  if (Host_ != nullptr) Host_->StyleBlackWhite(Settings.BlackWhite);
   if (CacheName_ != StructureName) {
     ReflectionCache_.clear();
     CacheIndex_.clear();
@@ -456,7 +455,11 @@ void TVisStructure::SolveWaveVectors() {
       !std::isfinite(ExitAngle)) {
     IncidenceAngle = ScatteringAngle = ExitAngle = 0;
   }
-  if (Host_ != nullptr) Host_->ShowAngles(*this);
+}
+
+void TVisStructure::SolveReflection(const std::array<int32_t, 3>& hkl) {
+  ReciprocalVector(hkl[0], hkl[1], hkl[2], HVector.x, HVector.y, HVector.z);
+  SolveWaveVectors();
 }
 
 double TVisStructure::ReflectionStrength(int32_t h, int32_t k, int32_t l) {

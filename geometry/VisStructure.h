@@ -20,7 +20,6 @@
 namespace korvex {
 
 class TCompositeStructure;
-class TVisStructure;
 
 // The largest lattice parameter the parameters dialog may set, A; larger cells are refused
 // with a message and the structure's own lattice is used.
@@ -28,20 +27,6 @@ inline constexpr double MaxManualLattice = 10000;
 
 // Colours in BGR order: 0x0000FF is red, 0xFF0000 is blue.
 using TColor = std::uint32_t;
-
-// What the geometry asks of the window above it. The window implements it; the geometry never
-// includes a window, chart or scene header.
-class TGeometryHost {
- public:
-  virtual ~TGeometryHost() = default;
-  // After every solution of SolveWaveVectors: show the angles (the window writes its settings
-  // back, the angle labels included).
-  virtual void ShowAngles(const TVisStructure& solved) = 0;
-  // From Setup: blackWhite on shows the outline pens of the point styles of SeriesPoint and
-  // SeriesPointRes and makes the marks of SeriesVecRecipr opaque; off hides those pens and
-  // makes the marks transparent.
-  virtual void StyleBlackWhite(bool blackWhite) = 0;
-};
 
 // One cached reflection: the sorted absolute indices, smallest first, and its susceptibilities.
 struct ReflectionRecord {
@@ -79,8 +64,13 @@ class TVisStructure {
   void ReciprocalVector(int32_t h, int32_t k, int32_t l, double& x, double& y, double& z) const;
 
   // K0 and Kh of the reflection HVector, with the three angles. An unreachable reflection
-  // gives zero K0, Kh and angles and a substitute pair in K0Second, KhSecond.
+  // gives zero K0, Kh and angles and a substitute pair in K0Second, KhSecond. It only solves:
+  // showing the angles is the window's part, once its command has drawn.
   void SolveWaveVectors();
+
+  // The reflection hkl (the one typed in the window): HVector = h RecA + k RecB + l RecC, then
+  // SolveWaveVectors.
+  void SolveReflection(const std::array<int32_t, 3>& hkl);
 
   // Relative strength of reflection h k l: 0.4 with Settings.UseHi off, otherwise
   // sqrt(|chi(-h)| |chi(h)|) / |chi0| from a cache shared by all sign changes and
@@ -90,8 +80,6 @@ class TVisStructure {
   // The cache, emptied by Setup when StructureName differs from the name it was filled for.
   int32_t CacheCount() const { return static_cast<int32_t>(ReflectionCache_.size()); }
   const std::string& CacheName() const { return CacheName_; }
-
-  void SetHost(TGeometryHost* host) { Host_ = host; }
 
   std::string StructureName;
   bool InUse = false;
@@ -137,7 +125,6 @@ class TVisStructure {
   bool BuildLattice(double& a, double& b, double& c, double& alpha, double& beta, double& gamma);
 
   TSettings& Settings;
-  TGeometryHost* Host_ = nullptr;
   double LastLambda_ = 1.54;
   // The last lattice that gave a valid cell; a cell that gives none falls back on it.
   double ValidA_ = 1, ValidB_ = 1, ValidC_ = 1;

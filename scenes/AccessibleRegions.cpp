@@ -19,9 +19,11 @@ namespace {
 double RootOrZero(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 
 // "MaxPoints" below 1 would leave the grid without a step.
-int32_t GridPoints() { return std::max<int32_t>(1, Settings.MaxPoints); }
+int32_t GridPoints(const TSettings& settings) { return std::max<int32_t>(1, settings.MaxPoints); }
 
-double UsableTwoK() { return std::isfinite(Settings.TwoK) ? Settings.TwoK : 0.0; }
+double UsableTwoK(const TSettings& settings) {
+  return std::isfinite(settings.TwoK) ? settings.TwoK : 0.0;
+}
 
 TVector Rotated(const TVector& v, double angle, const TVector& axis) {
   TVector r = v;
@@ -45,7 +47,7 @@ void AddFace(TSceneContext& scene, bool shown, std::initializer_list<TVector> co
 
 void DrawClassicalSpheres(TSceneContext& scene, const TVisStructure& s) {
   TChartCatalogue& c = scene.Charts;
-  const double twoK = UsableTwoK();
+  const double twoK = UsableTwoK(scene.Settings);
   const double k = twoK / 2;
   c.SeriesSphereBig->Clear();
   c.SeriesSphereBig->Pointer().Transparency = 80;
@@ -67,7 +69,7 @@ void DrawClassicalSpheres(TSceneContext& scene, const TVisStructure& s) {
   AddFace(scene, shown, {{r, r, 0}, {r2, r, -r}, {r2, -r, -r}, {r, -r, 0}});
   AddFace(scene, shown, {{r, r, 0}, {r - 0.1, r - 0.1, -r}, {-r + 0.1, -r + 0.1, -r}, {-r, -r, 0}});
 
-  const int32_t m = GridPoints();
+  const int32_t m = GridPoints(scene.Settings);
   for (int32_t i = -m; i <= m; ++i) {
     const double phi = i * Pi / m;
     const TVector v = Rotated({k, 0, 0}, phi, s.SurfaceNormal);
@@ -92,10 +94,10 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
     surface->SetTransparency(50);
   }
 
-  const int32_t big = GridPoints();
-  const int32_t small = Settings.Octant ? 0 : big;
-  const int32_t wide = Settings.SquareXY ? 2 : 1;
-  const double twoK = UsableTwoK();
+  const int32_t big = GridPoints(scene.Settings);
+  const int32_t small = scene.Settings.Octant ? 0 : big;
+  const int32_t wide = scene.Settings.SquareXY ? 2 : 1;
+  const double twoK = UsableTwoK(scene.Settings);
   const double k = twoK / 2, k2 = k * k;
   const double d = 0.505 * twoK / big;
 
@@ -160,7 +162,7 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
     }
     const double v = RootOrZero(k2 - x * x);
     recip::AddSurfacePoint(*c.SeriesLaueKh, x, -k, v);
-    if (!Settings.Octant) recip::AddSurfacePoint(*c.SeriesLaueKh, x, k, v);
+    if (!scene.Settings.Octant) recip::AddSurfacePoint(*c.SeriesLaueKh, x, k, v);
   }
 }
 
@@ -174,9 +176,9 @@ void DrawResolutionPlanes(TSceneContext& scene, const TVisStructure& s) {
   TChartCatalogue& c = scene.Charts;
   c.SeriesSurfResPlane->Clear();
   c.SeriesSurfIncRes->Clear();
-  const double twoK = UsableTwoK();
+  const double twoK = UsableTwoK(scene.Settings);
   for (int i = 0; i < 4; ++i) {
-    TVector p = Rotated({twoK, twoK, 0}, i * Pi / 2 - Settings.Phi, {0, 0, 1});
+    TVector p = Rotated({twoK, twoK, 0}, i * Pi / 2 - scene.Settings.Phi, {0, 0, 1});
     p.z = 0;
     recip::AddSurfacePoint(*c.SeriesSurfResPlane, p.x, p.y, p.z);
   }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/Reachability.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/AccessibleRegions.h"
 #include "scenes/HklSetting.h"
 #include "scenes/ReciprocalAxes.h"
 #include "scenes/ReciprocalDrawing.h"
-#include "scenes/ReciprocalLattice.h"
 
 namespace korvex {
 
@@ -47,25 +47,26 @@ constexpr double TwoDegrees = 2 * Pi / 180;
 
 }  // namespace
 
-int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
+int32_t RunFrameLoop(TAnimationContext& anim, const TFrameLoopRule& rule,
                      const std::function<void(int32_t t)>& frame,
                      const std::function<bool()>& alive) {
   const auto finished = [&rule](int32_t t) {
     return rule.PastSteps ? t > rule.Steps : t >= rule.Steps;
   };
-  Settings.TimerTicks = 0;
+  IAnimationHost& host = anim.Host;
+  anim.Ticks = 0;
   int32_t last = 0;
   int32_t drawn = 0;
   if (!rule.Fast) host.StartTimer();
   for (;;) {
     if (host.Closing() || (alive && !alive())) break;
     if (rule.Fast) {
-      ++Settings.TimerTicks;
+      ++anim.Ticks;
     } else if (!host.TimerEnabled()) {
       break;
     }
-    if (Settings.TimerTicks != last) {
-      last = Settings.TimerTicks;
+    if (anim.Ticks != last) {
+      last = anim.Ticks;
       frame(last);
       ++drawn;
     }
@@ -78,7 +79,7 @@ int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
   return drawn;
 }
 
-void AnimationTick() { ++Settings.TimerTicks; }
+void AnimationTick(TAnimationContext& anim) { ++anim.Ticks; }
 
 void StopAnimation(IAnimationHost& host) { host.StopTimer(); }
 
@@ -96,7 +97,7 @@ TPoint3DSeries* AddTraceSeries(TSceneContext& scene, int32_t width, TColor colou
 }
 
 int32_t ScanTraceWidth(const TSceneContext& scene) {
-  return Settings.DetectorView ? 1 : RoundHalfAway(scene.Pool.LineWidth / 2.0);
+  return scene.Settings.DetectorView ? 1 : RoundHalfAway(scene.Pool.LineWidth / 2.0);
 }
 
 TPoint3DSeries* CurrentTrace(TSceneContext& scene) {
@@ -105,21 +106,28 @@ TPoint3DSeries* CurrentTrace(TSceneContext& scene) {
   return dynamic_cast<TPoint3DSeries*>(lines[lines.Counter]);
 }
 
-void AnimateMove(TAnimationContext& anim, TVisStructure& s) {
+namespace {
+
+void Move(TAnimationContext& anim, TVisStructure& s, const TScan* scan) {
   TSceneContext& scene = anim.Scene;
   anim.Host.RunRecompute();
+  if (scan != nullptr) {
+    scene.Settings.OmegaScan = scan->Omega;
+    scene.Settings.TwoThetaScan = scan->TwoTheta;
+    scene.Settings.FastMove = scan->Fast;
+  }
   s.ComputeGeometry();
   s.SolveWaveVectors();
-  const int32_t steps = Settings.AnimSteps;
-  const double range = Settings.OmegaRange;
+  const int32_t steps = scene.Settings.AnimSteps;
+  const double range = scene.Settings.OmegaRange;
   const double step = range / steps;
   double fK0 = 0, fKh = 0;
   TColor colour = clRed;
-  if (Settings.OmegaScan && Settings.TwoThetaScan) {
-    fK0 = 1, fKh = 1 - Settings.ScanN, colour = clRed;
-  } else if (Settings.TwoThetaScan) {
+  if (scene.Settings.OmegaScan && scene.Settings.TwoThetaScan) {
+    fK0 = 1, fKh = 1 - scene.Settings.ScanN, colour = clRed;
+  } else if (scene.Settings.TwoThetaScan) {
     fK0 = 0, fKh = -1, colour = clPurple;
-  } else if (Settings.OmegaScan) {
+  } else if (scene.Settings.OmegaScan) {
     fK0 = 1, fKh = 1, colour = clAqua;
   } else {
     return;
@@ -129,44 +137,52 @@ void AnimateMove(TAnimationContext& anim, TVisStructure& s) {
   const TVector axis = s.ScatteringPlaneNormal;
   const TVector k0s = Rotated(s.K0, fK0 * range / 2, axis);
   const TVector khs = Rotated(s.Kh, fKh * range / 2, axis);
-  if (Settings.Tilt) {
+  if (scene.Settings.Tilt) {
     scene.Charts.Chart1.View3DOptions().SetTilt(0);
     SetTilt(scene, -0.5 * fK0 * range);
   }
   if (AddTraceSeries(scene, ScanTraceWidth(scene), colour) == nullptr) return;
 
   scene.Charts.SeriesVecRecipr2->Clear();
-  const double extent = Settings.RealExtent;
+  const double extent = scene.Settings.RealExtent;
   const auto frame = [&](int32_t t) {
     s.K0 = Rotated(k0s, -step * fK0 * t, axis);
     s.Kh = Rotated(khs, -step * fKh * t, axis);
-    if (Settings.DetectorView) {
+    if (scene.Settings.DetectorView) {
       scene.Charts.SeriesDetector->Clear();
       recip::AddLinePoint(*scene.Charts.SeriesDetector, (1.8 * extent) * s.Kh, clTeeColor);
     }
     RedrawBeams(scene, s);
-    if (Settings.DetectorView) {
+    if (scene.Settings.DetectorView) {
       for (int i = -5; i <= 5; ++i)
         AddTracePoint(scene, Rotated(s.Kh, i * TwoDegrees, axis) - s.K0, colour);
     } else {
       AddTracePoint(scene, s.Kh - s.K0, colour);
     }
-    if (Settings.Tilt) SetTilt(scene, -step * fK0 * t);
+    if (scene.Settings.Tilt) SetTilt(scene, -step * fK0 * t);
   };
-  RunFrameLoop(anim.Host, {steps, false, Settings.FastMove}, frame,
+  RunFrameLoop(anim, {steps, false, scene.Settings.FastMove}, frame,
                [&scene] { return !scene.Pool.ReciprocalLines.Empty(); });
 
   s.SolveWaveVectors();
   scene.Charts.Chart1.View3DOptions().SetTilt(0);
-  if (Settings.DetectorView) scene.Charts.SeriesDetector->Clear();
+  if (scene.Settings.DetectorView) scene.Charts.SeriesDetector->Clear();
   RedrawBeams(scene, s);
+}
+
+}  // namespace
+
+void AnimateMove(TAnimationContext& anim, TVisStructure& s) { Move(anim, s, nullptr); }
+
+void AnimateMove(TAnimationContext& anim, TVisStructure& s, const TScan& scan) {
+  Move(anim, s, &scan);
 }
 
 void AnimateRotK(TAnimationContext& anim, TVisStructure& s) {
   TSceneContext& scene = anim.Scene;
   anim.Host.RunRecompute();
   s.SolveWaveVectors();
-  const int32_t steps = Settings.AnimSteps;
+  const int32_t steps = scene.Settings.AnimSteps;
   const double step = 2 * Pi / steps;
   const TVector k00 = s.K0;
   const TVector kh0 = s.Kh;
@@ -179,7 +195,7 @@ void AnimateRotK(TAnimationContext& anim, TVisStructure& s) {
     s.Kh = Rotated(kh0, t * step, h);
     RedrawBeams(scene, s);
   };
-  RunFrameLoop(anim.Host, {steps}, frame);
+  RunFrameLoop(anim, {steps}, frame);
   s.SolveWaveVectors();
   AddTracePoint(scene, -s.K0, clRed);
   RedrawBeams(scene, s);
@@ -187,16 +203,16 @@ void AnimateRotK(TAnimationContext& anim, TVisStructure& s) {
 
 void AnimateRotRec(TAnimationContext& anim, TVisStructure& s) {
   TSceneContext& scene = anim.Scene;
-  const int32_t steps = Settings.AnimSteps;
+  const int32_t steps = scene.Settings.AnimSteps;
   const double step = (Pi / 2) / steps;
   const int32_t n = s.MaxIndex;
   const double twoK = 2 * s.WaveNumber;
-  const double radius = 2 * Settings.NodeRadius;
+  const double radius = 2 * scene.Settings.NodeRadius;
   TBubble3DSeries& nodes = *scene.Charts.SeriesPointRes;
   const auto frame = [&](int32_t) {
     nodes.Clear();
-    Settings.Phi += step;
-    const double phi = Settings.Phi;
+    scene.Settings.Phi += step;
+    const double phi = scene.Settings.Phi;
     const TVector& normal = s.SurfaceNormal;
     for (int32_t h = 0; h <= n; ++h) {
       for (int32_t k = 0; k <= n; ++k) {
@@ -206,7 +222,7 @@ void AnimateRotRec(TAnimationContext& anim, TVisStructure& s) {
           if (frame::Length(Rotated(q, phi, normal)) > twoK) continue;
           double w = s.ReflectionStrength(h, k, l);
           if (!std::isfinite(w)) w = 0;
-          const bool weak = Settings.UseHi && w < WeakNode;
+          const bool weak = scene.Settings.UseHi && w < WeakNode;
           // A zero index has one sign only: its two variants are the same node.
           for (int32_t sh = h != 0 ? -1 : 1; sh <= 1; sh += 2) {
             for (int32_t sk = k != 0 ? -1 : 1; sk <= 1; sk += 2) {
@@ -214,9 +230,10 @@ void AnimateRotRec(TAnimationContext& anim, TVisStructure& s) {
                 const int32_t ih = sh * h, ik = sk * k, il = sl * l;
                 s.ReciprocalVector(ih, ik, il, q.x, q.y, q.z);
                 q = Rotated(q, phi, normal);
-                if (Settings.Octant && (q.x < -Tolerance || q.y > Tolerance || q.z < -Tolerance))
+                if (scene.Settings.Octant &&
+                    (q.x < -Tolerance || q.y > Tolerance || q.z < -Tolerance))
                   continue;
-                if (Settings.OnlyBragg && !IsBraggAccessible(s, q.x, q.y, q.z)) continue;
+                if (scene.Settings.OnlyBragg && !IsBraggAccessible(s, q.x, q.y, q.z)) continue;
                 recip::AddNode(nodes, q, radius * w, weak ? " " : IndexLabel(ih, ik, il),
                                s.NodeColour);
               }
@@ -226,19 +243,19 @@ void AnimateRotRec(TAnimationContext& anim, TVisStructure& s) {
       }
     }
   };
-  RunFrameLoop(anim.Host, {steps, true}, frame);
-  Settings.Phi = 0;
+  RunFrameLoop(anim, {steps, true}, frame);
+  scene.Settings.Phi = 0;
 }
 
 void AnimateBoublik(TAnimationContext& anim, TVisStructure& s) {
   TSceneContext& scene = anim.Scene;
   TChartCatalogue& c = scene.Charts;
-  const int32_t steps = Settings.AnimSteps;
+  const int32_t steps = scene.Settings.AnimSteps;
   const double step = Pi / steps;
   c.SeriesSphereKh->Clear();
   c.SeriesSphereKh->Pointer().Transparency = 90;
   s.K0 = {-s.WaveNumber, 0, 0};
-  const double extent = 1.5 * Settings.RealExtent;
+  const double extent = 1.5 * scene.Settings.RealExtent;
   const auto frame = [&](int32_t) {
     s.K0 = Rotated(s.K0, -step, s.IncidencePlaneNormal);
     DrawKhSphere(scene, s, false);
@@ -247,7 +264,7 @@ void AnimateBoublik(TAnimationContext& anim, TVisStructure& s) {
     recip::AddArrow(*c.SeriesBeams, (-extent) * s.K0, {}, "K0", s.IncidentColour);
     recip::AddArrow(*c.SeriesBeamsRec, -s.K0, {}, "K0", s.IncidentColour);
   };
-  RunFrameLoop(anim.Host, {steps}, frame);
+  RunFrameLoop(anim, {steps}, frame);
   c.SeriesSphereKh->Pointer().Transparency = 0;
   s.SolveWaveVectors();
   RedrawBeams(scene, s);

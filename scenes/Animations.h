@@ -1,12 +1,12 @@
 // The four animations of the reciprocal-space chart ("Move", "Rot.K", "Rot.R", "Boublik") and
 // the frame loop they share.
 //
-// The frame loop is the program's only animation clock: Timer1 raises Settings.TimerTicks, the
-// loop draws a frame whenever the counter has changed and pumps the window's messages between
-// frames, so the whole window stays live and any command can run nested inside the loop.
-// Switching Timer1 off ends the running animation after the current pass: every recompute does
-// it (so a command clicked meanwhile ends the animation), and so do the scene reset and the
-// lecture keys.
+// The frame loop is the program's only animation clock: Timer1 raises the tick counter of the
+// animation context, the loop draws a frame whenever the counter has changed and pumps the
+// window's messages between frames, so the whole window stays live and any command can run
+// nested inside the loop. Switching Timer1 off ends the running animation after the current pass:
+// every recompute does it (so a command clicked meanwhile ends the animation), and so do the scene
+// reset and the lecture keys.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,8 @@ class TVisStructure;
 class IAnimationHost {
  public:
   virtual ~IAnimationHost() = default;
-  // The recompute cycle of every drawing command (it switches Timer1 off and sets
-  // Settings.TimerTicks to 0).
+  // The recompute cycle of every drawing command (it switches Timer1 off).
   virtual void RunRecompute() = 0;
-  // Settings record back to the controls; switches Timer1 off.
-  virtual void RunWriteSettings() = 0;
   virtual void StartTimer() = 0;
   virtual void StopTimer() = 0;
   virtual bool TimerEnabled() const = 0;
@@ -42,6 +39,15 @@ class IAnimationHost {
 struct TAnimationContext {
   TSceneContext& Scene;
   IAnimationHost& Host;
+  // The frame loop's clock: the ticks of Timer1 since the running loop started.
+  int32_t Ticks = 0;
+};
+
+// The scan of "Move": which of K0 and Kh turn, and whether the frames run without the timer.
+struct TScan {
+  bool Omega = false;     // the omega box
+  bool TwoTheta = false;  // the 2theta box; with Omega an omega/N-theta scan
+  bool Fast = false;      // "fast"
 };
 
 // How a frame loop ends.
@@ -51,17 +57,17 @@ struct TFrameLoopRule {
   bool Fast = false;       // no timer: every pass is the next tick and nothing is pumped
 };
 
-// The shared frame loop. Sets Settings.TimerTicks to 0 and, unless fast, switches Timer1 on;
-// then, while Timer1 is on (fast: until the end), draws frame(t) whenever the counter t has
-// changed, pumps the messages and, once t reaches the rule's end, switches Timer1 off and
-// returns. alive, checked on every pass, ends the loop early when it turns false, and so does
-// a window that is closing. Returns the number of frames drawn.
-int32_t RunFrameLoop(IAnimationHost& host, const TFrameLoopRule& rule,
+// The shared frame loop. Sets anim.Ticks to 0 and, unless fast, switches Timer1 on; then,
+// while Timer1 is on (fast: until the end), draws frame(t) whenever the counter t has changed,
+// pumps the messages and, once t reaches the rule's end, switches Timer1 off and returns.
+// alive, checked on every pass, ends the loop early when it turns false, and so does a window
+// that is closing. Returns the number of frames drawn.
+int32_t RunFrameLoop(TAnimationContext& anim, const TFrameLoopRule& rule,
                      const std::function<void(int32_t t)>& frame,
                      const std::function<bool()>& alive = {});
 
-// The tick of Timer1: Settings.TimerTicks + 1.
-void AnimationTick();
+// The tick of Timer1: anim.Ticks + 1.
+void AnimationTick(TAnimationContext& anim);
 
 // Ends the running animation (and a completed "Move"'s running timer): Timer1 off.
 void StopAnimation(IAnimationHost& host);
@@ -69,8 +75,12 @@ void StopAnimation(IAnimationHost& host);
 // "Move": K0 and Kh through an omega, 2theta or omega/N-theta scan, symmetric about the
 // reflection position, with the path of the scattering vector traced in Chart2 (eleven points
 // a frame in detector view). Nothing with neither scan box ticked; no loop when the
-// ReciprocalLines range already holds 100 series.
+// ReciprocalLines range already holds 100 series. The scan is that of the settings' boxes as
+// the recompute read them.
 void AnimateMove(TAnimationContext& anim, TVisStructure& structure);
+// The same scan with its boxes given: they stand in the settings from the recompute on, so the
+// drawings (the Q arrow left out of an omega/2theta scan) follow them too.
+void AnimateMove(TAnimationContext& anim, TVisStructure& structure, const TScan& scan);
 
 // "Rot.K": K0 and Kh turned once about H; the centres -K0 of the Ewald spheres traced in blue
 // with red points. Ends before its loop at the series limit, as "Move" does.

@@ -29,15 +29,14 @@ bool WaveTowards(const TVector& p, double k, TVector& wave) {
 void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
   TSceneContext& scene = anim.Scene;
   TChartCatalogue& c = scene.Charts;
-  anim.Host.RunWriteSettings();
   s.SolveWaveVectors();
   DrawBeamsReciprocal(scene, s);
   DrawBeamsReal(scene, s);
 
   const double k = s.WaveNumber;
   const TVector u = (1 / k) * s.Kh;
-  const double d = Settings.DetectorDistance * s.LatticeA;
-  const double h = Settings.DetectorSize * s.LatticeA / 2;
+  const double d = scene.Settings.DetectorDistance * s.LatticeA;
+  const double h = scene.Settings.DetectorSize * s.LatticeA / 2;
   if (!frame::Finite(u) || (SameValue(0, u.x) && SameValue(0, u.y) && SameValue(0, u.z))) return;
 
   c.SeriesRealPSD->Clear();
@@ -60,17 +59,17 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
     frame::AddPoint(*c.SeriesRealPSDpoints, p, clTeeColor);
   }
 
-  if (Settings.DetectorView) {
+  if (scene.Settings.DetectorView) {
     for (const TVector& p : {centre + h * e1, centre - h * e1}) {
       TVector wave;
       if (!WaveTowards(p, k, wave)) continue;
       recip::AddArrow(*c.SeriesBeamsRec2, -s.K0, wave - s.K0, "Kh", s.DiffractedColour);
-      recip::AddArrow(*c.SeriesBeams2, {}, (1.5 * Settings.RealExtent) * wave, "Kh",
+      recip::AddArrow(*c.SeriesBeams2, {}, (1.5 * scene.Settings.RealExtent) * wave, "Kh",
                       s.DiffractedColour);
     }
   }
 
-  const int32_t n = static_cast<int32_t>(std::trunc(0.4 * Settings.AnimSteps));
+  const int32_t n = static_cast<int32_t>(std::trunc(0.4 * scene.Settings.AnimSteps));
   const TVector across = corners[1] - corners[0];
   const TVector down = corners[3] - corners[0];
   for (int32_t i = 0; i < n; ++i) {
@@ -87,10 +86,8 @@ void ShowPsd(TAnimationContext& anim, TVisStructure& s) {
 }
 
 void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegrees) {
-  Settings.TwoThetaScan = true;
-  Settings.OmegaScan = true;
-  Settings.FastMove = true;
-  const int32_t steps = Settings.AnimSteps;
+  TSettings& settings = anim.Scene.Settings;
+  const int32_t steps = settings.AnimSteps;
   // A scan stopped by an error leaves no azimuth behind for the next command.
   struct TFan {
     TVisStructure& s;
@@ -104,18 +101,15 @@ void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& s, double spanDegre
     TFan fan(s);
     for (int32_t i = -steps; i <= steps; ++i) {
       s.AzimuthAngle = i * spanDegrees / (2 * steps + 1) * DegToRad;
-      anim.Host.RunWriteSettings();
-      AnimateMove(anim, s);
+      AnimateMove(anim, s, {true, true, true});
     }
   }
-  Settings.TwoThetaScan = false;
-  Settings.OmegaScan = false;
-  Settings.FastMove = false;
-  anim.Host.RunWriteSettings();
+  settings.TwoThetaScan = false;
+  settings.OmegaScan = false;
+  settings.FastMove = false;
   s.SolveWaveVectors();
   DrawBeamsReal(anim.Scene, s);
   DrawBeamsReciprocal(anim.Scene, s);
-  anim.Host.PumpOnce();
 }
 
 }  // namespace korvex

@@ -17,9 +17,10 @@ class TVisStructure;
 // and y.
 void ShowPsd(TAnimationContext& anim, TVisStructure& structure);
 
-// 2A + 1 fast omega/N-theta scans ("Move" with both scan boxes and "fast" ticked), the i-th
-// turned by i span / (2A + 1) degrees about the surface normal, i = -A .. A; the scan boxes,
-// "fast" and the azimuth are off again afterwards and the reflection position is redrawn.
+// 2A + 1 fast omega/N-theta scans ("Move" with its scan given, whatever the boxes say), the
+// i-th turned by i span / (2A + 1) degrees about the surface normal, i = -A .. A; the scan
+// settings (the boxes, once the window has written them back), "fast" and the azimuth are off
+// afterwards and the reflection position is redrawn.
 void ShowAzimuthCone(TAnimationContext& anim, TVisStructure& structure, double spanDegrees);
 
 }  // namespace korvex

@@ -40,16 +40,14 @@ void SetHkl(TSceneContext& scene, TVisStructure& s) {
   DrawReciprocalAxes(scene, s);
   DrawResolutionPlanes(scene, s);
   DrawClassicalSpheres(scene, s);
-  s.ReciprocalVector(Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2], s.HVector.x, s.HVector.y,
-                     s.HVector.z);
-  s.SolveWaveVectors();
+  s.SolveReflection(scene.Settings.Hkl);
   DrawBeamsReciprocal(scene, s);
   DrawBeamsReal(scene, s);
   DrawCrystalBlock(scene, s);
-  if (Settings.OnlyBragg || Settings.OnlyLaue) {
+  if (scene.Settings.OnlyBragg || scene.Settings.OnlyLaue) {
     DrawRecNodes3D(scene, s);
   } else {
-    MarkReflection(scene, s, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]);
+    MarkReflection(scene, s, scene.Settings.Hkl[0], scene.Settings.Hkl[1], scene.Settings.Hkl[2]);
   }
 }
 
@@ -61,7 +59,7 @@ void DrawBeamsReciprocal(TSceneContext& scene, const TVisStructure& s) {
   AddArrow(beams, -s.K0, {}, "K0", s.IncidentColour);
   AddArrow(beams, -s.K0, s.Kh - s.K0, "Kh", s.DiffractedColour);
   // An omega/2theta scan with N = 2 moves Q along itself; the arrow would only hide the trace.
-  if (!(Settings.OmegaScan && Settings.TwoThetaScan && Settings.ScanN == 2)) {
+  if (!(scene.Settings.OmegaScan && scene.Settings.TwoThetaScan && scene.Settings.ScanN == 2)) {
     AddArrow(beams, {}, s.HVector, "Q", clBlue);
   }
   if (AnyNonZero(s.K0Second)) {
@@ -77,24 +75,24 @@ void DrawBeamsReal(TSceneContext& scene, const TVisStructure& s) {
   second.Clear();
   const TVector& h = s.HVector;
   if (SameValue(0, h.x) && SameValue(0, h.y) && SameValue(0, h.z)) return;
-  const double l = 1.5 * Settings.RealExtent;
+  const double l = 1.5 * scene.Settings.RealExtent;
   AddArrow(beams, (-l) * s.K0, {}, "K0", s.IncidentColour);
   AddArrow(beams, {}, l * s.Kh, "Kh", s.DiffractedColour);
   if (AnyNonZero(s.K0Second)) {
     AddArrow(second, (-l) * s.K0Second, {}, "K0", s.IncidentColour);
     AddArrow(second, {}, l * s.KhSecond, "Kh", s.DiffractedColour);
   }
-  if (Settings.BraggCircle) DrawBraggCircle(scene, s);
+  if (scene.Settings.BraggCircle) DrawBraggCircle(scene, s);
 }
 
-TBlockCorners BlockCorners(const TVisStructure& s) {
-  const double half = 1.001 * Settings.NReal * s.LatticeA;
+TBlockCorners BlockCorners(const TSettings& settings, const TVisStructure& s) {
+  const double half = 1.001 * settings.NReal * s.LatticeA;
   const double depth = s.VecA.z + s.VecB.z + s.VecC.z;
   TBlockCorners c;
   for (int i = 0; i < 4; ++i) {
     TVector& top = c[static_cast<size_t>(i)];
     top = {half, half, 0};
-    RotateVector(i * Pi / 2 - Settings.Phi, top.x, top.y, top.z, 0, 0, 1, top.x, top.y, top.z);
+    RotateVector(i * Pi / 2 - settings.Phi, top.x, top.y, top.z, 0, 0, 1, top.x, top.y, top.z);
     c[static_cast<size_t>(i + 4)] = {top.x, top.y, -depth};
   }
   return c;
@@ -103,7 +101,7 @@ TBlockCorners BlockCorners(const TVisStructure& s) {
 void DrawCrystalBlock(TSceneContext& scene, const TVisStructure& s) {
   TChartCatalogue& ch = scene.Charts;
   if (s.Slot != SlotBeside2) scene.Pool.RealLines.Free();
-  const TBlockCorners corners = BlockCorners(s);
+  const TBlockCorners corners = BlockCorners(scene.Settings, s);
   DrawPlanes(scene, s, corners);
   DrawBlockNodes(scene, s, corners);
 
@@ -136,7 +134,7 @@ void DrawCrystalBlock(TSceneContext& scene, const TVisStructure& s) {
 void DrawBlockNodes(TSceneContext& scene, const TVisStructure& s, const TBlockCorners& c) {
   TBubble3DSeries& nodes = *scene.Charts.SeriesPoint;
   if (s.Slot != SlotBeside2) nodes.Clear();
-  const int32_t n = Settings.NReal;
+  const int32_t n = scene.Settings.NReal;
   const double radius = 0.05 * s.LatticeA;
   for (int32_t i = -n; i <= n; ++i) {
     for (int32_t j = -n; j <= n; ++j) {

@@ -12,8 +12,7 @@ namespace korvex {
 class TVisStructure;
 
 // The whole scene for one structure: reciprocal axes, resolution planes, classical spheres,
-// H and the solved wave vectors (the host window shows the angles), both beam drawings, the
-// slab, and either the reachable nodes ("Bragg" or "Laue" filter) or the reflection's node.
+// H and the solved wave vectors, both beam drawings, the slab, and either the reachable nodes ("Bragg" or "Laue" filter) or the reflection's node.
 void SetHkl(TSceneContext& scene, TVisStructure& structure);
 
 // The Ewald construction in Chart2: K0 arriving at the origin, Kh from the start of K0 to the
@@ -27,7 +26,7 @@ void DrawBeamsReal(TSceneContext& scene, const TVisStructure& structure);
 
 // The slab of the "Set hkl" scene: NReal cells on each side of the origin in the surface,
 // turned by -Settings.Phi about the normal, one cell deep (the top face at z = 0).
-TBlockCorners BlockCorners(const TVisStructure& structure);
+TBlockCorners BlockCorners(const TSettings& settings, const TVisStructure& structure);
 
 // The slab in Chart1: the planes cut to it, the nodes inside it, the crystal surface, the
 // plane of incidence and its twelve aqua edges in RealLines.

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "crystal/CompositeStructure.h"
+#include "geometry/Reachability.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/RealSpace.h"
-#include "scenes/ReciprocalLattice.h"
 
 namespace korvex {
 
@@ -265,13 +265,12 @@ std::string ComparisonText(TVisStructure& substrate, TVisStructure& layer, int32
 }
 
 void DrawNodePlanes(TSceneContext& scene, const TVisStructure& s, int32_t h, int32_t k, int32_t l) {
-  const std::array<int32_t, 3> hkl = Settings.Hkl;
-  const bool braggLaw = Settings.BraggLaw;
-  Settings.Hkl = {h, k, l};
-  Settings.BraggLaw = false;
-  DrawPlanes(scene, s, s.Corners);
-  Settings.Hkl = hkl;
-  Settings.BraggLaw = braggLaw;
+  // The planes scene on a copy of the settings, so the record itself keeps the typed hkl.
+  TSettings planes = scene.Settings;
+  planes.Hkl = {h, k, l};
+  planes.BraggLaw = false;
+  TSceneContext withPlanes{scene.Charts, scene.Pool, scene.Host, planes};
+  DrawPlanes(withPlanes, s, s.Corners);
 }
 
 std::string AngleWithArcSeconds(double radians) {

@@ -94,7 +94,7 @@ void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVec
   const TVector b = foot + (-Dot(foot, out)) * out;
   const double la = Length(a), lb = Length(b);
   if (!Finite(a) || !Finite(b) || !(la >= Tolerance) || !(lb >= Tolerance)) return;
-  const double gap = 0.06 * Settings.RealExtent;
+  const double gap = 0.06 * scene.Settings.RealExtent;
   const TVector beside_a = (gap / la) * a, beside_b = (gap / lb) * b;
   constexpr TColor orange = RGBColor(255, 140, 0);
   AddArrow(*scene.Charts.SeriesBeams, a + beside_a, foot + beside_a, "d sin θ", orange);
@@ -106,7 +106,7 @@ void DrawPathDifference(TSceneContext& scene, const TVisStructure& s, const TVec
 void DrawWaveDemonstration(TSceneContext& scene, const TVisStructure& s, const TVector& n,
                            double md, const TBraggConstruction& b, bool labelled) {
   const TVector q = (-md) * n;
-  const double l = 1.5 * Settings.RealExtent;
+  const double l = 1.5 * scene.Settings.RealExtent;
   const TVector& k0 = s.K0;
   const TVector& kh = s.Kh;
   AddArrow(*scene.Charts.SeriesBeams, q - l * k0, q, labelled ? "K0" : "", s.IncidentColour);
@@ -167,15 +167,14 @@ void ShowRealSpace(TSceneContext& scene, TVisStructure& structure) {
   DrawLatticeNodes(scene, structure);
   // The recompute before every command leaves K0 along the normal, where the demonstration
   // has no wavefront to start from; with "Sin" the beams of the reflection are solved here.
-  if (Settings.BraggLaw) {
-    structure.ReciprocalVector(Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2],
-                               structure.HVector.x, structure.HVector.y, structure.HVector.z);
-    structure.SolveWaveVectors();
+  if (scene.Settings.BraggLaw) {
+    structure.SolveReflection(scene.Settings.Hkl);
   }
   DrawPlanes(scene, structure, structure.Corners);
   DrawRealAxes(scene, structure);
   DrawReciprocalAxes(scene, structure);
-  MarkReflection(scene, structure, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]);
+  MarkReflection(scene, structure, scene.Settings.Hkl[0], scene.Settings.Hkl[1],
+                 scene.Settings.Hkl[2]);
 }
 
 void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
@@ -184,7 +183,7 @@ void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
     c.SeriesPoint->Clear();
     scene.Pool.RealLines.Free();
   }
-  const int32_t n = Settings.NReal;
+  const int32_t n = scene.Settings.NReal;
   int32_t lo, hi, l0, l1;
   if (n >= 0) {
     lo = -n;
@@ -211,7 +210,7 @@ void DrawLatticeNodes(TSceneContext& scene, const TVisStructure& s) {
   }
   // With the Bragg's-law construction the nodes are drawn small, so that the beams, the wave
   // trains and the path difference between them show.
-  const double radius = (Settings.BraggLaw ? 0.06 : 0.2) * s.LatticeA;
+  const double radius = (scene.Settings.BraggLaw ? 0.06 : 0.2) * s.LatticeA;
   for (int32_t j = lo; j <= hi; ++j) {
     for (int32_t k = lo; k <= hi; ++k) {
       for (int32_t l = l0; l <= l1; ++l) {
@@ -240,14 +239,15 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
     c.SeriesLines->Clear();
   }
   TVector h;
-  s.ReciprocalVector(Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2], h.x, h.y, h.z);
+  s.ReciprocalVector(scene.Settings.Hkl[0], scene.Settings.Hkl[1], scene.Settings.Hkl[2], h.x, h.y,
+                     h.z);
   const double hl = Length(h);
   if (!(hl >= Tolerance) || !std::isfinite(hl)) return;  // 0 0 0 has no planes
   const TVector n = (1 / hl) * h;
-  const double d = 1 / (hl * std::max<int32_t>(1, Settings.PlaneDivisor));
+  const double d = 1 / (hl * std::max<int32_t>(1, scene.Settings.PlaneDivisor));
 
   TBraggConstruction bragg;
-  const bool demonstrate = Settings.BraggLaw;
+  const bool demonstrate = scene.Settings.BraggLaw;
   if (demonstrate) bragg = DrawBraggConstruction(scene, s, n, corners);
   const double reach = Length(bragg.P);
   const bool beamsUsable = !AlongFrameAxis(s.K0);
@@ -262,7 +262,7 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
 
   // Planes -M..M, of which only those that can meet the block are visited.
   const double diagonal = Length(corners[6] - corners[0]);
-  const double half = std::trunc((Settings.NReal >= 0 ? 0.5 : 1.0) * diagonal / d) + 1;
+  const double half = std::trunc((scene.Settings.NReal >= 0 ? 0.5 : 1.0) * diagonal / d) + 1;
   double lowest = INFINITY, highest = -INFINITY;
   for (const TVector& p : corners) {
     lowest = std::min(lowest, Dot(n, p));

@@ -22,7 +22,7 @@ std::string IndexLabel(int32_t h, int32_t k, int32_t l);
 // The in-surface direction perpendicular to the plane of incidence, in whole indices:
 // Settings.IncPlanePoint x Settings.Normal reduced by the absolute value of the greatest
 // common divisor of its components, so the indices keep the direction of the cross product.
-std::array<int32_t, 3> PerpendicularIndices();
+std::array<int32_t, 3> PerpendicularIndices(const TSettings& settings);
 
 // Replaces SeriesVecRecipr by three black arrows, their heads at the start points: the
 // direction Settings.IncPlanePoint (turned by -Settings.Phi about the normal), the

@@ -1,10 +1,13 @@
 // What every scene builder draws into: the two charts with their series catalogue, the pool
-// of run-time series, and the few things of the window above that a scene must reach.
+// of run-time series, the few things of the window above that a scene must reach, and the
+// settings record it reads. Scenes read no other settings: given a copy of the record, a
+// scene draws what those settings would show.
 #pragma once
 
 #include <cstdint>
 
 #include "chart/Catalogue.h"
+#include "geometry/Settings.h"
 #include "scenes/SeriesPool.h"
 
 namespace korvex {
@@ -27,6 +30,7 @@ struct TSceneContext {
   TChartCatalogue& Charts;
   TSeriesPool& Pool;
   ISceneHost& Host;
+  TSettings& Settings;
 };
 
 }  // namespace korvex

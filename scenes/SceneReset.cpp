@@ -89,7 +89,7 @@ bool ClearScenes(TSceneContext& scene) {
   pool.PlaneSurfaces.Free();
   pool.RegionSurfaces.Free();
 
-  Settings.Phi = 0;
+  scene.Settings.Phi = 0;
   scene.Host.ResetPhiTrackBar();
   return reset;
 }
@@ -97,8 +97,8 @@ bool ClearScenes(TSceneContext& scene) {
 void SetSceneRanges(TSceneContext& scene) {
   // The block is a cube of half-side RealExtent: turned, its corners reach out to sqrt(3)
   // times that, and its nodes a little further.
-  SetCubeRange(scene.Charts.Chart1, 2 * UsableExtent(Settings.RealExtent));
-  SetCubeRange(scene.Charts.Chart2, 1.5 * UsableExtent(Settings.TwoK));
+  SetCubeRange(scene.Charts.Chart1, 2 * UsableExtent(scene.Settings.RealExtent));
+  SetCubeRange(scene.Charts.Chart2, 1.5 * UsableExtent(scene.Settings.TwoK));
 }
 
 void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
@@ -112,8 +112,8 @@ void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
     double Radius;
     TColor Colour;
   };
-  const TKind kind1{0.2, Settings.BlackWhite ? clBlack : clBlue};
-  TKind kind2{0.25, Settings.BlackWhite ? clWhite : clRed};
+  const TKind kind1{0.2, scene.Settings.BlackWhite ? clBlack : clBlue};
+  TKind kind2{0.25, scene.Settings.BlackWhite ? clWhite : clRed};
   if (structure1Name == "Si" || structure1Name == "Ge") kind2 = kind1;
 
   struct TAtom {
@@ -132,6 +132,13 @@ void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
   for (const TAtom& a : atoms) c.SeriesPoint->AddBubble(a.X, a.Y, a.Z, a.Kind->Radius, {}, a.Kind->Colour);
 }
 
+void StyleBlackWhite(TSceneContext& scene, bool blackWhite) {
+  TChartCatalogue& c = scene.Charts;
+  c.SeriesPoint->Pointer().Pen.Visible = blackWhite;
+  c.SeriesPointRes->Pointer().Pen.Visible = blackWhite;
+  c.SeriesVecRecipr->Marks().Transparent = !blackWhite;
+}
+
 TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, const TVisStructure& structure) {
   return AddPlaneSurface(scene, structure.SurfaceColour, structure.Slot);
 }
@@ -143,13 +150,13 @@ TTriSurfaceSeries* AddPlaneSurface(TSceneContext& scene, TColor surfaceColour, i
   s->SetLatticePlanes(true);
   // With the Bragg's-law construction the wave trains run between the planes: see-through,
   // and outlined, so that a plane seen edge-on is still a line.
-  s->SetTransparency(Settings.BraggLaw ? 55 : 0);
+  s->SetTransparency(scene.Settings.BraggLaw ? 55 : 0);
   s->Pen().Visible = false;
   s->SetSeriesColor(surfaceColour);
-  s->Border().Color = Settings.BraggLaw ? clNavy : clBlack;
-  s->Border().Width = Settings.BraggLaw ? 2 : 1;
-  s->Border().Visible = Settings.BraggLaw ||
-                        (Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2));
+  s->Border().Color = scene.Settings.BraggLaw ? clNavy : clBlack;
+  s->Border().Width = scene.Settings.BraggLaw ? 2 : 1;
+  s->Border().Visible = scene.Settings.BraggLaw ||
+                        (scene.Settings.BlackWhite && (slot == SlotAlone2 || slot == SlotBeside2));
   s->SetActive(scene.Host.PlanesShown());
   return s;
 }

@@ -1,5 +1,5 @@
-// The scene reset ("Clear"), the unit-cell picture ("GaAs") and the lattice-plane surfaces of
-// the series pool.
+// The scene reset ("Clear"), the unit-cell picture ("GaAs"), the black-and-white look of the
+// node and vector series and the lattice-plane surfaces of the series pool.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,11 @@ void SetSceneRanges(TSceneContext& scene);
 // parameter: 14 atoms of the first kind on the corners and face centres, 4 of the second kind
 // on tetrahedral sites. structure1Name "Si" or "Ge" (exactly) makes the two kinds alike.
 void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name);
+
+// The look of "B/W" that every recompute sets: blackWhite on shows the outline pens of the
+// point styles of SeriesPoint and SeriesPointRes and makes the marks of SeriesVecRecipr
+// opaque; off hides those pens and makes the marks transparent.
+void StyleBlackWhite(TSceneContext& scene, bool blackWhite);
 
 // A new surface for one lattice plane of structure in Chart1, added to PlaneSurfaces; the
 // caller adds the plane's points.

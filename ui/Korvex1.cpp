@@ -45,7 +45,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       charts_(std::make_unique<TChartCatalogue>()),
-      scene_{*charts_, pool_, *this},
+      scene_{*charts_, pool_, *this, Settings},
       anim_{scene_, *this} {
   ui_->setupUi(this);
   FitForm(*this);
@@ -114,8 +114,6 @@ void TForm1::FormCreate() {
   charts_->Chart1.OnBeforeDrawChart = [this](TChart&) { ChartBeforeDraw(); };
   structure1_ = std::make_unique<TVisStructure>();
   structure2_ = std::make_unique<TVisStructure>();
-  structure1_->SetHost(this);
-  structure2_->SetHost(this);
   Structure1 = structure1_.get();
   Structure2 = structure2_.get();
 
@@ -299,22 +297,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// Every drawing command has one shape: Recompute reads the controls, the scene builders draw,
+// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once.
+
 void TForm1::ButtonClearClick() {
   const bool reset = ClearScenes();
   Recompute();
   // The axis ranges follow the block and the wavelength just read.
   if (reset) SetSceneRanges(scene_);
+  WriteSettings();
 }
 
 void TForm1::ButtonGaAsClick() {
   Recompute();
   ShowUnitCell();
+  WriteSettings();
 }
 
 void TForm1::ButtonSetClick() {
   Recompute();
   if (structure1_->InUse) SetHkl(scene_, *structure1_);
   if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
 }
 
@@ -322,12 +326,14 @@ void TForm1::ButtonRealClick() {
   Recompute();
   if (structure1_->InUse) ShowRealSpace(scene_, *structure1_);
   if (structure2_->InUse) ShowRealSpace(scene_, *structure2_);
+  WriteSettings();
 }
 
 void TForm1::ButtonReciprClick() {
   Recompute();
   if (structure1_->InUse) ShowReciprocal3D(scene_, *structure1_);
   if (structure2_->InUse) ShowReciprocal3D(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
 }
 
@@ -335,6 +341,7 @@ void TForm1::ButtonRec2DClick() {
   Recompute();
   if (structure1_->InUse) ShowReciprocal2D(scene_, *structure1_);
   if (structure2_->InUse) ShowReciprocal2D(scene_, *structure2_);
+  WriteSettings();
 }
 
 void TForm1::ButtonKhSphereClick() {
@@ -344,6 +351,7 @@ void TForm1::ButtonKhSphereClick() {
     SetHkl(scene_, *s);
     DrawKhSphere(scene_, *s, true);
   }
+  WriteSettings();
   ReportReach();
 }
 
@@ -353,12 +361,19 @@ TVisStructure* TForm1::FirstInUse() const {
   return nullptr;
 }
 
+// The two animations of one structure recompute themselves (RunRecompute).
 void TForm1::ButtonMoveClick() {
-  if (TVisStructure* s = FirstInUse()) AnimateMove(anim_, *s);
+  if (TVisStructure* s = FirstInUse()) {
+    AnimateMove(anim_, *s);
+    WriteSettings();
+  }
 }
 
 void TForm1::ButtonRotKClick() {
-  if (TVisStructure* s = FirstInUse()) AnimateRotK(anim_, *s);
+  if (TVisStructure* s = FirstInUse()) {
+    AnimateRotK(anim_, *s);
+    WriteSettings();
+  }
 }
 
 void TForm1::ButtonRotRecClick() {
@@ -375,12 +390,14 @@ void TForm1::ButtonK0KhTorClick() {
     SetHkl(scene_, *s);
     AnimateBoublik(anim_, *s);
   }
+  WriteSettings();
   ReportReach();
 }
 
 void TForm1::ButtonPSDClick() {
   Recompute();
   ShowPsd(anim_, *structure1_);
+  WriteSettings();
 }
 
 void TForm1::ButtonAzConeClick() {
@@ -388,7 +405,13 @@ void TForm1::ButtonAzConeClick() {
     ShowAzimuthCone(anim_, *structure1_, 180.0);
   } else if (structure2_->InUse) {
     ShowAzimuthCone(anim_, *structure2_, 60.0);
+  } else {
+    return;
   }
+  WriteSettings();
+  // The fast scans pumped no messages: the input that came meanwhile is handled now, with the
+  // scan boxes shown off again.
+  PumpOnce();
 }
 
 void TForm1::StopAnimation() { korvex::StopAnimation(*this); }
@@ -396,11 +419,12 @@ void TForm1::StopAnimation() { korvex::StopAnimation(*this); }
 void TForm1::TrackBarFiChange() {
   const QSlider& bar = *ui_->TrackBarFi;
   Settings.Phi = double(bar.value()) / (bar.maximum() - bar.minimum()) * 2 * Pi;
-  WriteSettings();
+  WriteSettings();  // the angle reaches EditFi, which the recompute reads
   Recompute();
   charts_->SeriesPointRes->Clear();
   if (structure1_->InUse) SetHkl(scene_, *structure1_);
   if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  WriteSettings();
   ReportReach();
   // A change that arrives while the charts repaint draws at once but does not pump again, so
   // a fast drag cannot stack one pump inside the other.
@@ -555,7 +579,7 @@ void TForm1::ButtonParamClick() {
   RunModal(*FormParam);
 }
 
-void TForm1::Timer1Timer() { AnimationTick(); }
+void TForm1::Timer1Timer() { AnimationTick(anim_); }
 
 void TForm1::FormMouseWheel(QPoint pos, int delta) {
   // Each chart's own rectangle on the screen; the right chart is tested with the left one's
@@ -615,8 +639,6 @@ void TForm1::ReportProblems(const QStringList& problems) {
 void TForm1::StopTimer() { timer1_.stop(); }
 
 void TForm1::RunRecompute() { Recompute(); }
-
-void TForm1::RunWriteSettings() { WriteSettings(); }
 
 void TForm1::StartTimer() {
   if (!closing_) timer1_.start();
@@ -702,13 +724,5 @@ void TForm1::ApplyPresenter() {
 }
 
 bool TForm1::PlanesShown() const { return ui_->CheckBoxPlanes->isChecked(); }
-
-void TForm1::ShowAngles(const TVisStructure&) { WriteSettings(); }
-
-void TForm1::StyleBlackWhite(bool blackWhite) {
-  charts_->SeriesPoint->Pointer().Pen.Visible = blackWhite;
-  charts_->SeriesPointRes->Pointer().Pen.Visible = blackWhite;
-  charts_->SeriesVecRecipr->Marks().Transparent = !blackWhite;
-}
 
 }  // namespace korvex

@@ -25,7 +25,7 @@ class TTeeCommander;
 class TChartEditor;
 class TNodeReader;
 
-class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public TGeometryHost {
+class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   Q_OBJECT
 
  public:
@@ -129,7 +129,6 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   // ISceneHost and IAnimationHost
   void StopTimer() override;
   void RunRecompute() override;
-  void RunWriteSettings() override;
   void StartTimer() override;
   bool TimerEnabled() const override;
   void PumpOnce() override;
@@ -139,9 +138,6 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost, public 
   void ResetPhiTrackBar() override;
   int32_t MainWindowWidth() const override;
   bool PlanesShown() const override;
-  // TGeometryHost
-  void ShowAngles(const TVisStructure& solved) override;
-  void StyleBlackWhite(bool blackWhite) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,7 +14,6 @@
 #include <QShortcut>
 #include <QSlider>
 
-#include "geometry/Settings.h"
 #include "ui/Command.h"
 #include "ui/Korvex1.h"
 #include "ui/Parsing.h"
@@ -27,6 +26,10 @@
 namespace korvex {
 
 namespace {
+
+// The slide that is playing chains to the next one ("Next", or PgDn during an animation).
+// Cleared at the start of every slide.
+bool nextPending = false;
 
 QString& FigureFolderPath() {
   static QString folder = QStringLiteral("Fig");
@@ -102,7 +105,7 @@ void ApplyValue(const TSlideValue& value) {
 // was closed while it played (its remaining commands are not run).
 bool PlaySlide(int index) {
   Ui::TForm1& f = Form1->Controls();
-  Settings.NextPending = false;
+  nextPending = false;
   const QString action = f.ComboBoxActs->itemText(index);
   Form1->ShowStatus(QLatin1Char(' ') + f.ComboBoxSteps->itemText(index));
   const TSlide slide = ReadSlide(action, index + 1);
@@ -116,7 +119,7 @@ bool PlaySlide(int index) {
   for (const QString& command : slide.Commands) {
     if (Form1->Closing()) return false;
     if (command == QLatin1String(NextCommand)) {
-      Settings.NextPending = true;
+      nextPending = true;
       continue;
     }
     QAbstractButton* button = ButtonOf(f, command);
@@ -199,7 +202,7 @@ void RunSlide(bool chain) {
     const int index = f.ComboBoxSteps->currentIndex();
     if (index < 0 || index >= f.ComboBoxActs->count()) return;
     if (!PlaySlide(index)) return;
-    if (!Settings.NextPending || !chain || index + 1 >= f.ComboBoxSteps->count()) return;
+    if (!nextPending || !chain || index + 1 >= f.ComboBoxSteps->count()) return;
     f.ComboBoxSteps->setCurrentIndex(index + 1);
   }
 }
@@ -240,7 +243,7 @@ void LectureKey(int key) {
     if (Form1->TimerEnabled()) {
       // The animation ends; the slide that started it chains on when it is done.
       Form1->StopAnimation();
-      Settings.NextPending = true;
+      nextPending = true;
     } else if (position + 1 < count) {
       f.ComboBoxSteps->setCurrentIndex(position + 1);
       f.EditLambda->setFocus();
@@ -251,9 +254,11 @@ void LectureKey(int key) {
     f.ComboBoxSteps->setCurrentIndex(position - 1);
     f.EditLambda->setFocus();
     RunSlide(false);
-    Settings.NextPending = false;
+    nextPending = false;
   }
 }
+
+bool NextSlidePending() { return nextPending; }
 
 QStringList RecordedCommands() { return CommandLog(); }
 
@@ -316,6 +321,7 @@ void ButtonCopySlideClick() {
 
 void InstallLecturePlayer(TForm1& form) {
   Ui::TForm1& f = form.Controls();
+  nextPending = false;
   // Only a pick by the user plays a slide or shows a map; the player selects without it.
   // A pick with Return in the open list arrives while Qt still delivers that key, holding the
   // window the key went to. A slide may switch OpenGL on, and Qt then replaces the main

@@ -37,6 +37,9 @@ void ComboBoxFigChange();
 // The lecture keys (Qt key codes): PgDn and Space play the next slide, or during an animation
 // end it and mark chaining; PgUp plays the previous slide. Other keys do nothing.
 void LectureKey(int key);
+// Whether the slide played last chains to the next one: it ended with "Next", or PgDn ended
+// its animation.
+bool NextSlidePending();
 
 // The recorder: the current controls as an action string, followed by the drawing commands
 // run since the last "Clear", "~" and title. Throws a CommandError naming the control whose

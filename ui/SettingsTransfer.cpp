@@ -173,7 +173,6 @@ void Recompute() {
   Settings.Phi = 0;
   ReadSettings();
   Settings.RecomputeDone = true;
-  Settings.TimerTicks = 0;
   // A wavelength that is not positive would fill the scenes with infinities.
   if (!WavelengthValid(Settings.Lambda))
     throw CommandError(QString::fromStdString(WavelengthMessage(Settings.Lambda)));
@@ -181,12 +180,14 @@ void Recompute() {
   // gives a usable default; the status bar says which name or file failed. Each structure's
   // message collects what went wrong since its Setup.
   ComputeStructures(s1, s2, Settings);
+  StyleBlackWhite(Form1->Scene(), Settings.BlackWhite);
   QStringList problems;
   for (const TVisStructure* s : {&s1, &s2}) {
     const QString text = QString::fromStdString(s->Message);
     if (!text.isEmpty() && !problems.contains(text)) problems.append(text);
   }
-  WriteSettings();
+  // Any command ends a running animation.
+  Form1->Timer1().stop();
   Form1->ReportProblems(problems);
   Form1->NodeReader().ShowLayerAngles();
 }

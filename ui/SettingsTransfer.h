@@ -19,7 +19,8 @@ void WriteSettings();
 // Record to parameters dialog.
 void WriteParameters();
 // The cycle: read every control, set up both structures, apply the layer strain, compute the
-// geometry of each structure in use and write the results back.
+// geometry of each structure in use, style the charts for "B/W" and stop Timer1. It writes
+// nothing back: each command does that once with WriteSettings, after it has drawn.
 void Recompute();
 
 // The scene reset and the unit-cell picture of the main window's charts. ClearScenes is true

@@ -23,6 +23,7 @@ TFormParam::TFormParam(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
   RunCommand([] {
     Recompute();
     ClearScenes();
+    WriteSettings();
   });
 }
 

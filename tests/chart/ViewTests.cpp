@@ -420,7 +420,7 @@ class Rec2DWithHi : public ::testing::TestWithParam<TRenderer> {
   TChartCatalogue charts;
   TSeriesPool pool;
   Host host;
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
 };
 
 TEST_P(Rec2DWithHi, ForbiddenNodesCoverNoPixelAndAllowedOnesTheirArea) {

@@ -199,29 +199,6 @@ TEST_F(Geometry, PaletteBySlotAndBlackWhite) {
   }
 }
 
-struct RecordingHost : TGeometryHost {
-  void ShowAngles(const TVisStructure& s) override { shown.push_back(s.ScatteringAngle); }
-  void StyleBlackWhite(bool bw) override { styles.push_back(bw); }
-  std::vector<double> shown;
-  std::vector<bool> styles;
-};
-
-TEST_F(Geometry, HostShowsSolvedAnglesAndStylesSeries) {
-  RecordingHost host;
-  s1.SetHost(&host);
-  settings.BlackWhite = true;
-  Recompute();
-  ASSERT_EQ(host.styles.size(), 1u);
-  EXPECT_TRUE(host.styles[0]);
-  s1.SolveWaveVectors();
-  ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_GT(host.shown[0], 0);
-  settings.Hkl = {0, 0, 8};  // unreachable: the labels are not refreshed
-  Recompute();
-  s1.SolveWaveVectors();
-  EXPECT_EQ(host.shown.size(), 1u);
-}
-
 // Reflection in the plane of incidence: the incidence and exit angles are theta_B -+ psi,
 // the scattering angle 2 theta_B.
 TEST_F(Geometry, WaveVectorsObeyBraggsLaw) {

@@ -55,23 +55,22 @@ class AnimHost : public scenetest::Host, public IAnimationHost {
   void RunRecompute() override {
     Settings.Phi = 0;
     Settings.IncPlanePoint = PlanePoint;
-    Settings.TimerTicks = 0;
     ComputeStructures(s1_, s2_);
     timer = false;
     ++recomputes;
   }
-  void RunWriteSettings() override { timer = false; }
   void StartTimer() override { timer = true; }
   void StopTimer() override { timer = false; }
   bool TimerEnabled() const override { return timer; }
   void PumpOnce() override {
     ++pumps;
-    if (timer) AnimationTick();
+    if (timer && Anim != nullptr) AnimationTick(*Anim);
     if (OnPump) OnPump(pumps);
   }
 
   std::array<int32_t, 3> PlanePoint{1, 1, 0};
   std::function<void(int)> OnPump;
+  TAnimationContext* Anim = nullptr;  // whose clock the pump ticks
   bool timer = false;
   int pumps = 0;
   int recomputes = 0;
@@ -92,6 +91,7 @@ class Animation : public ::testing::Test {
     s2.StructureName = "Si";
     s1.InUse = true;
     pool.LineWidth = 4;
+    host.Anim = &anim;
   }
   void Hkl(int32_t h, int32_t k, int32_t l) {
     Settings.Hkl = {h, k, l};
@@ -118,7 +118,7 @@ class Animation : public ::testing::Test {
   TChartCatalogue charts;
   TSeriesPool pool;
   AnimHost host{s1, s2};
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
   TAnimationContext anim{scene, host};
 };
 
@@ -438,7 +438,7 @@ TEST_F(Animation, AzimuthConeTurnsEachScanAboutTheNormal) {
   Hkl(2, 2, 4);
   ShowAzimuthCone(anim, s1, 180);
   ASSERT_EQ(pool.ReciprocalLines.Count(), 7);
-  EXPECT_EQ(host.pumps, 1);  // the scans are fast; one pump at the end
+  EXPECT_EQ(host.pumps, 0);  // the scans are fast, whatever "fast" says
   EXPECT_FALSE(Settings.OmegaScan || Settings.TwoThetaScan || Settings.FastMove);
   EXPECT_EQ(s1.AzimuthAngle, 0);
   const auto trace = [&](int i) -> const TPoint3DSeries& {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/Reachability.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/NodeReadout.h"

@@ -89,7 +89,7 @@ class RealScene : public ::testing::Test {
   TChartCatalogue charts;
   TSeriesPool pool;
   Host host;
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
 };
 
 TEST_F(RealScene, LatticeNodesAndUnitCell) {
@@ -277,7 +277,7 @@ TEST_F(RealScene, DefaultSlab) {
   Recompute();
   BeamsAndSlab(s1);
   const double a = s1.LatticeA;
-  const TBlockCorners corners = BlockCorners(s1);
+  const TBlockCorners corners = BlockCorners(Settings, s1);
   ASSERT_EQ(pool.RealLines.Count(), 12);
   for (int i = 0; i < 12; ++i) {
     const TPoint3DSeries& edge = RealLine(i);
@@ -313,7 +313,7 @@ TEST_F(RealScene, DefaultSlab) {
 
   // The crystal turned by Phi turns the slab, not its depth.
   Settings.Phi = 30 * kDegree;
-  const TBlockCorners turned = BlockCorners(s1);
+  const TBlockCorners turned = BlockCorners(Settings, s1);
   EXPECT_NEAR(std::atan2(turned[0].y, turned[0].x), 15 * kDegree, 1e-12);
   EXPECT_NEAR(turned[4].z, -a, 1e-9);
 }

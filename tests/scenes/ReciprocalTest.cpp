@@ -14,8 +14,11 @@
 
 #include "SceneTestSupport.h"
 #include "chart/Catalogue.h"
+#include "geometry/Reachability.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
+#include "scenes/HklSetting.h"
+#include "scenes/RealSpace.h"
 #include "scenes/ReciprocalLattice.h"
 #include "scenes/SeriesPool.h"
 
@@ -87,7 +90,7 @@ class RecScene : public ::testing::Test {
   TChartCatalogue charts;
   TSeriesPool pool;
   Host host;
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
 };
 
 TEST_F(RecScene, AxisLabelsAndLengths) {
@@ -495,6 +498,58 @@ TEST_F(RecScene, SecondReciprReplacesBodiesAndDoublesCircles) {
   ShowReciprocal3D(scene, s1);
   ShowReciprocal2D(scene, s1);
   EXPECT_TRUE(AllFinite(charts.Chart2));
+}
+
+// A scene reads the settings of its context and no others. Drawn on a changed copy, "Set
+// hkl", "Recipr" and "Real" draw what the record itself, changed alike, draws, and leave the
+// record as it was.
+TEST_F(RecScene, ScenesDrawFromTheSettingsOfTheirContext) {
+  Recompute();
+  const auto drawn = [](const TChartCatalogue& c) {
+    std::string text;
+    char number[32];
+    for (const TChart* chart : {&c.Chart1, &c.Chart2})
+      for (const TChartSeries* s : chart->Series()) {
+        text += s->Name() + (s->Active() ? ":" : "(off):");
+        for (const TChartPoint& p : s->Points()) {
+          for (double v : {p.X, p.Y, p.Z, p.Radius, p.EndX, p.EndY, p.EndZ}) {
+            std::snprintf(number, sizeof number, " %.17g", v);
+            text += number;
+          }
+          text += " " + std::to_string(p.Color) + " " + p.Label + ";";
+        }
+        text += "\n";
+      }
+    return text;
+  };
+  const auto draw = [this](TSceneContext& on) {
+    SetHkl(on, s1);
+    ShowReciprocal3D(on, s1);
+    ShowRealSpace(on, s1);
+  };
+  TSettings copy = Settings;
+  copy.Hkl = {2, 2, 4};
+  copy.OnlyBragg = copy.Octant = copy.BraggLaw = copy.MultiBeam = copy.BraggCircle = true;
+  copy.NReal = 1;
+  copy.Phi = 0.3;
+  copy.MaxPoints = 12;
+  copy.PlaneDivisor = 2;
+
+  const TSettings record = Settings;
+  TChartCatalogue unchanged;
+  TSeriesPool unchangedPool;
+  TSceneContext onRecord{unchanged, unchangedPool, host, Settings};
+  draw(onRecord);
+  TChartCatalogue onCopyCharts;
+  TSeriesPool onCopyPool;
+  TSceneContext onCopy{onCopyCharts, onCopyPool, host, copy};
+  draw(onCopy);
+  EXPECT_TRUE(Settings == record);
+  EXPECT_NE(drawn(onCopyCharts), drawn(unchanged));  // the copy's changes show
+
+  Settings = copy;
+  draw(scene);
+  EXPECT_EQ(drawn(onCopyCharts), drawn(charts));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class SceneTest : public ::testing::Test {
   TChartCatalogue charts;
   TSeriesPool pool;
   FakeHost host;
-  TSceneContext scene{charts, pool, host};
+  TSceneContext scene{charts, pool, host, Settings};
 };
 
 void ExpectCube(const TChart& chart, double half) {

@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "WindowFixture.h"
+#include "chart/Projection.h"
 #include "chart/view/ChartView.h"
 #include "geometry/Settings.h"
 #include "ui/Korvex1.h"
@@ -56,7 +61,7 @@ TEST_F(AnimationWindow, MoveOnTheTimerDrawsEveryStepAndEndsWithTheTimerOff) {
   EXPECT_GE(TracePoints(), 1);
   EXPECT_LE(TracePoints(), 5);  // a slow frame skips ticks
   EXPECT_FALSE(form->Timer1().isActive());
-  EXPECT_GE(Settings.TimerTicks, 5);
+  EXPECT_GE(form->Animation().Ticks, 5);
   EXPECT_TRUE(Finite());
 
   // Fast mode draws all frames at once, whatever the timer.
@@ -64,6 +69,73 @@ TEST_F(AnimationWindow, MoveOnTheTimerDrawsEveryStepAndEndsWithTheTimerOff) {
   Steps(50, 1000);
   f().ButtonMove->click();
   EXPECT_EQ(TracePoints(), 50);
+}
+
+// A running omega scan on Timer1 reaches the screen, not only the chart model: while the scan
+// runs, the right chart is painted again and again, and the screen shows the trace drawn so
+// far in the scan's aqua at the pixels its points project to, where it showed none before.
+TEST_F(AnimationWindow, RunningOmegaScanReachesTheScreen) {
+  form->show();
+  Steps(40, 40);
+  f().CheckBoxOm->setChecked(true);
+  f().ButtonSet->click();
+  QApplication::processEvents();
+  TChartView& view = form->ChartView2();
+  const auto screen = [&] {
+    const QPoint at = view.mapTo(form.get(), QPoint(0, 0));
+    return form->screen()
+        ->grabWindow(form->winId(), at.x(), at.y(), view.width(), view.height())
+        .toImage();
+  };
+  // Aqua, or the light aqua of the thin line's smoothed edge over the white ground, at a pixel
+  // of the 3 x 3 around p.
+  const auto aquaAt = [](const QImage& image, const std::array<double, 3>& p) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QPoint q(static_cast<int>(std::lround(p[0])) + dx,
+                       static_cast<int>(std::lround(p[1])) + dy);
+        if (!image.rect().contains(q)) continue;
+        const QRgb c = image.pixel(q);
+        if (qGreen(c) > 200 && qBlue(c) > 200 && qRed(c) < qGreen(c) - 60 &&
+            qRed(c) < qBlue(c) - 60)
+          return true;
+      }
+    return false;
+  };
+  const QImage before = screen();
+
+  // Read once a paint has shown 24 of the 40 ticks and the scan still runs: the trace then
+  // reaches well past the arrowhead of Kh and its label, which cover its newest points.
+  int paints = 0, paintsThen = -1, traced = 0, checked = 0, shown = 0;
+  bool sampled = false, running = false;
+  const auto sample = [&] {
+    running = form->Timer1().isActive();
+    paintsThen = paints;
+    const TPoolRange& lines = form->Pool().ReciprocalLines;
+    if (lines.Empty()) return;
+    const TChartSeries& trace = *lines[lines.Counter];
+    traced = trace.Count();
+    const QImage during = screen();
+    const TProjection proj = TProjection::ForChart(*view.Chart(), during.width(), during.height());
+    // The newest two may not be on the screen yet: a frame may have been drawn since the paint.
+    for (int i = 0; i + 2 < traced; ++i) {
+      const auto p = proj.Project(trace.XValue(i), trace.YValue(i), trace.ZValue(i));
+      ++checked;
+      shown += aquaAt(during, p) && !aquaAt(before, p);
+    }
+  };
+  QObject::connect(&view, &TChartView::Drawn, [&] {
+    ++paints;
+    if (sampled || !form->Timer1().isActive() || form->Animation().Ticks < 24) return;
+    sampled = true;
+    QTimer::singleShot(0, form.get(), sample);  // once the paint has reached the screen
+  });
+  f().ButtonMove->click();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  ASSERT_TRUE(sampled) << "the chart was not painted while the scan ran (" << paints << ")";
+  ASSERT_TRUE(running) << "the scan ended before the screen was read";
+  EXPECT_GE(paintsThen, 3) << "frames drawn: " << traced;
+  EXPECT_GE(shown, 3) << shown << " of " << checked << " trace points shown";
 }
 
 // A command clicked while "Move" runs ends it (its recompute turns Timer1 off), and so does
@@ -136,6 +208,37 @@ TEST_F(AnimationWindow, DetectorButtonsFollowTheStructuresInUse) {
   EXPECT_FALSE(f().CheckBoxOm->isChecked() || f().CheckBox2t->isChecked() ||
                f().CheckBoxFast->isChecked());
   EXPECT_TRUE(Finite());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The geometry only solves; each command shows structure 1's angles as its builders left them,
+// also where the last solve came after the recompute or inside an animation, and its recompute
+// gives the charts the "B/W" look.
+TEST_F(AnimationWindow, EveryCommandShowsTheAnglesItSolvedAndTheBlackWhiteLook) {
+  Steps(3, 5);
+  f().CheckBoxOm->setChecked(true);
+  f().CheckBoxFast->setChecked(true);
+  const auto shown = [this](const QLabel* label) { return ParseNumber(label->text()) * DegToRad; };
+  const struct {
+    QPushButton* button;
+    bool blackWhite;
+  } cases[] = {{f().ButtonSet, true},     {f().ButtonRecipr, false}, {f().ButtonKhSphere, true},
+               {f().ButtonMove, false},   {f().ButtonRotK, true},    {f().ButtonK0KhTor, false},
+               {f().ButtonPSD, true},     {f().ButtonAzCone, false}};
+  for (const auto& c : cases) {
+    const std::string what = c.button->objectName().toStdString();
+    f().ButtonClear->click();  // the labels read 0 after a recompute
+    ASSERT_EQ(f().Label2t->text(), QStringLiteral("0")) << what;
+    f().CheckBoxBW->setChecked(c.blackWhite);
+    c.button->click();
+    EXPECT_GT(Structure1->ScatteringAngle, 1) << what;  // Si 0 0 4 at 1.54 A: 69.1 degrees
+    EXPECT_NEAR(shown(f().LabelOmega), Structure1->IncidenceAngle, 1e-12) << what;
+    EXPECT_NEAR(shown(f().Label2t), Structure1->ScatteringAngle, 1e-12) << what;
+    EXPECT_NEAR(shown(f().LabelExit), Structure1->ExitAngle, 1e-12) << what;
+    EXPECT_EQ(charts().SeriesPoint->Pointer().Pen.Visible, c.blackWhite) << what;
+    EXPECT_EQ(charts().SeriesPointRes->Pointer().Pen.Visible, c.blackWhite) << what;
+    EXPECT_EQ(charts().SeriesVecRecipr->Marks().Transparent, !c.blackWhite) << what;
+  }
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

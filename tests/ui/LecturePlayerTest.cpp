@@ -150,7 +150,7 @@ TEST_F(LecturePlayerTest, NextChainsOnlyFromTheKeys) {
   // Picked in the drop-down: the slide plays alone.
   pick(0);
   EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 0);
-  EXPECT_TRUE(Settings.NextPending);
+  EXPECT_TRUE(NextSlidePending());
   EXPECT_EQ(status(), QStringLiteral(" first"));
 
   // PgDn from no selection plays the first slide, which chains through "Next" to the second
@@ -173,7 +173,7 @@ TEST_F(LecturePlayerTest, NextChainsOnlyFromTheKeys) {
   key(Qt::Key_PageUp);
   EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 1);
   EXPECT_EQ(status(), QStringLiteral(" second"));
-  EXPECT_FALSE(Settings.NextPending);
+  EXPECT_FALSE(NextSlidePending());
   f().ComboBoxSteps->setCurrentIndex(0);
   key(Qt::Key_PageUp);  // on the first slide: nothing
   EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 0);
@@ -185,7 +185,7 @@ TEST_F(LecturePlayerTest, PgDnDuringAnAnimationEndsItAndMarksChaining) {
   form->Timer1().start();
   key(Qt::Key_PageDown);
   EXPECT_FALSE(form->Timer1().isActive());
-  EXPECT_TRUE(Settings.NextPending);
+  EXPECT_TRUE(NextSlidePending());
   EXPECT_EQ(f().ComboBoxSteps->currentIndex(), 0)
       << "the slide that started the animation chains on";
 }
