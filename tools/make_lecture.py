@@ -48,8 +48,11 @@ def flags(*values):
 
 
 def slide(title, commands, claims=(), **changes):
-    """A slide's action string and title; claims are what its title says, checked by the
-    test that plays the lecture (see CLAIMS below)."""
+    """A slide's action string and title. commands are the window's drawing commands (Clear,
+    Sethkl, Real, GaAs, Recipr, Rec2D, RotK, KhSph, Tor, RotR, Move, PSD, Cone) and the slide's
+    own words: Next (go on to the next slide when this one is done), Presenter (show it in
+    presenter mode) and FaceOn (look straight at the plane of incidence). claims are what the
+    title says, checked by the test that plays the lecture (see CLAIMS below)."""
     unknown = set(changes) - set(DEFAULTS)
     assert not unknown, unknown
     s = dict(DEFAULTS, **changes)

@@ -208,20 +208,15 @@ void TNodeReader::Hover(QPoint pos) {
 }
 
 void TNodeReader::ShowLayerAngles() {
-  Ui::TForm1& f = form_.Controls();
   const bool pair =
       Structure1 != nullptr && Structure2 != nullptr && Structure1->InUse && Structure2->InUse;
-  const QString text = pair ? QString::fromStdString(ComparisonText(
-                                  *Structure1, *Structure2, Settings.Hkl[0], Settings.Hkl[1],
-                                  Settings.Hkl[2]))
-                            : QString();
-  for (QWidget* label : {static_cast<QWidget*>(f.LabelOmega), static_cast<QWidget*>(f.Label2t),
-                         static_cast<QWidget*>(f.LabelExit)})
-    label->setToolTip(text);
   if (!pair) {
-    anglePanel_->hide();
+    HideLayerAngles();
     return;
   }
+  const QString text = QString::fromStdString(ComparisonText(
+      *Structure1, *Structure2, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]));
+  SetAngleHints(text);
   anglePanel_->setText(text);
   FitPanel(*anglePanel_, form_.ChartView1(), 0.75);
   PlaceLayerPanel();
@@ -231,10 +226,14 @@ void TNodeReader::ShowLayerAngles() {
 
 void TNodeReader::HideLayerAngles() {
   anglePanel_->hide();
+  SetAngleHints(QString());
+}
+
+void TNodeReader::SetAngleHints(const QString& text) {
   Ui::TForm1& f = form_.Controls();
   for (QWidget* label : {static_cast<QWidget*>(f.LabelOmega), static_cast<QWidget*>(f.Label2t),
                          static_cast<QWidget*>(f.LabelExit)})
-    label->setToolTip(QString());
+    label->setToolTip(text);
 }
 
 void TNodeReader::PlaceLayerPanel() {
@@ -252,7 +251,8 @@ void TNodeReader::PlaceLayerPanel() {
     if (!series->Active()) continue;
     for (const TChartPoint& p : series->Points()) {
       const std::array<double, 3> at = projection.Project(p.X, p.Y, p.Z);
-      if (!std::isfinite(at[0]) || !std::isfinite(at[1])) continue;
+      // Far outside the window (or no number at all): in no corner.
+      if (!(std::fabs(at[0]) < 1e6 && std::fabs(at[1]) < 1e6)) continue;
       const QPoint point(static_cast<int>(at[0]), static_cast<int>(at[1]));
       for (int i = 0; i < 4; ++i)
         if (QRect(corners[i], QSize(w, h)).adjusted(-8, -8, 8, 8).contains(point)) ++covered[i];

@@ -56,6 +56,8 @@ class TNodeReader : public QObject {
 
  private:
   void PlacePanel(QPoint node, int radius);
+  // The layer panel's text as the hint of the angle labels.
+  void SetAngleHints(const QString& text);
 
   TForm1& form_;
   QLabel* panel_ = nullptr;
