@@ -116,7 +116,8 @@ void Move(TAnimationContext& anim, TVisStructure& s, const TScan* scan) {
     scene.Settings.TwoThetaScan = scan->TwoTheta;
     scene.Settings.FastMove = scan->Fast;
   }
-  s.ComputeGeometry();
+  // The recompute has set up the frame; a second set-up would start from the plane-of-incidence
+  // point the first one rewrote and, on a tilted surface, turn the frame.
   s.SolveWaveVectors();
   const int32_t steps = scene.Settings.AnimSteps;
   const double range = scene.Settings.OmegaRange;

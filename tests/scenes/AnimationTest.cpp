@@ -238,6 +238,23 @@ TEST_F(Animation, MoveWithNeitherScanBoxDoesNothing) {
   EXPECT_TRUE(pool.ReciprocalLines.Empty());
 }
 
+// On a tilted surface "Move" scans the reflection where "Set hkl" put it: the frame is set up
+// once per command, from the plane-of-incidence point the user gave, not again from the point
+// the first set-up rewrote.
+TEST_F(Animation, MoveOnATiltedSurfaceScansTheReflectionSetHklShows) {
+  Settings.Normal = {1, 1, 1};
+  host.PlanePoint = {1, 0, 0};
+  Hkl(2, 2, 4);
+  s1.SolveWaveVectors();
+  const TVector h = H(), k0 = s1.K0;
+  Settings.OmegaScan = true;
+  AnimateMove(anim, s1);
+  EXPECT_NEAR(Len(Sub(H(), h)), 0, 1e-12) << H().x << " " << H().y << " " << H().z;
+  ASSERT_FALSE(pool.ReciprocalLines.Empty());
+  // The trace starts from the incident wave of that reflection, turned to the scan's start.
+  EXPECT_NEAR(Len(s1.K0), Len(k0), 1e-12);
+}
+
 // "Move" and "Rot.K" at the series limit: the counter stays at 99 and no frame is drawn.
 TEST_F(Animation, MoveAndRotKStopAtTheSeriesLimit) {
   Settings.OmegaScan = true;
