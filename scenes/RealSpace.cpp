@@ -251,6 +251,14 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
   if (demonstrate) bragg = DrawBraggConstruction(scene, s, n, corners);
   const double reach = Length(bragg.P);
   const bool beamsUsable = !AlongFrameAxis(s.K0);
+  if (demonstrate && beamsUsable && s.Slot != SlotBeside2) {
+    // The construction owns the real-space beams: the rays met at the origin, then those of
+    // each plane below. Drawn again by a later command it replaces them rather than doubling.
+    c.SeriesBeams->Clear();
+    const double l = 1.5 * scene.Settings.RealExtent;
+    AddArrow(*c.SeriesBeams, (-l) * s.K0, {}, "", s.IncidentColour);
+    AddArrow(*c.SeriesBeams, {}, l * s.Kh, "", s.DiffractedColour);
+  }
 
   // The plane through the origin is cut from the block with its top corners lifted, so that
   // on a slab whose top face lies at z = 0 it reaches above the surface.

@@ -254,17 +254,35 @@ void TForm1::FormResize() {
   ui_->Chart2->setGeometry(left + side, top, side, side);
 }
 
+std::vector<QWidget*> TForm1::ControlStrips() const { return {ui_->Panel13, ui_->Panel1, ui_->Panel12}; }
+
 void TForm1::FitToScreen(const QRect& available) {
   screenRoom_ = available;
   // At most the screen's free area, less the frame the window system draws round the window.
-  // Never narrower than the control strips, whose controls would otherwise be cut off.
   const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
-  int controls = 0;
-  for (const QWidget* strip : {ui_->Panel13, ui_->Panel1})
-    for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      controls = std::max(controls, c->x() + c->width());
-  const QSize room = (available.size() - frame).expandedTo(minimumSizeHint()).expandedTo(QSize(controls, 0));
-  const QSize fitted = size().boundedTo(room);
+  const int room = std::max(available.width() - frame.width(), 1);
+  const auto controlsWidth = [this] {
+    // The lecture strip's layout follows the window's width; the other two are placed.
+    int controls = 0;
+    for (const QWidget* strip : {ui_->Panel13, ui_->Panel1})
+      for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && !c->isHidden()) controls = std::max(controls, c->x() + c->width());
+    return controls;
+  };
+  // On a screen narrower than the control strips (1024 pixels) their panels run on in further
+  // rows, as in presenter mode, instead of past the screen's edge. Presenter mode's larger
+  // strips are already fitted to the screen.
+  if (!controlZoom_.Applied() || narrowStrips_) {
+    controlZoom_.Restore();
+    narrowStrips_ = false;
+    if (controlsWidth() > room) {
+      controlZoom_.Apply(*this, ControlStrips(), 1, room);
+      narrowStrips_ = true;
+    }
+  }
+  // Never narrower than the control strips, whose controls would otherwise be cut off.
+  const QSize fitRoom = (available.size() - frame).expandedTo(minimumSizeHint()).expandedTo(QSize(controlsWidth(), 0));
+  const QSize fitted = size().boundedTo(fitRoom);
   if (fitted != size()) resize(fitted);
   QRect placed(pos(), fitted + frame);
   if (placed.right() > available.right()) placed.moveRight(available.right());
@@ -703,22 +721,24 @@ void TForm1::ApplyPresenter() {
   const TChartLook look = on ? TChartLook::Presenter() : TChartLook{};
   charts_->Chart1.SetLook(look);
   charts_->Chart2.SetLook(look);
+  // Presenter mode scales the strips from their one-row layout; a narrow screen's rows follow.
+  controlZoom_.Restore();
+  narrowStrips_ = false;
+  const QRect available = screenRoom_.isValid() || screen() == nullptr
+                              ? screenRoom_
+                              : screen()->availableGeometry();
   if (on) {
     const int before = width();
     // On a narrow screen (a 1280-pixel projector) the larger strips run on in a second row
     // rather than past the screen's edge, and the window stays on the screen.
-    const QRect available = screenRoom_.isValid() || screen() == nullptr
-                                ? screenRoom_
-                                : screen()->availableGeometry();
     const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     const int room = available.isValid() ? available.width() - frame.width() : QWIDGETSIZE_MAX;
-    controlZoom_.Apply(*this, {ui_->Panel13, ui_->Panel1, ui_->Panel12}, PresenterFontFactor,
-                       std::max(room, 1));
+    controlZoom_.Apply(*this, ControlStrips(), PresenterFontFactor, std::max(room, 1));
     if (available.isValid()) FitToScreen(available);
     presenterWidening_ = before > 0 ? double(width()) / before : 1;
   } else {
-    controlZoom_.Restore();
     presenterWidening_ = 1;
+    if (available.isValid()) FitToScreen(available);
   }
   shownPresenter_ = on;
 }

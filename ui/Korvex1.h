@@ -149,6 +149,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
  private:
   void FormCreate();
   void ConnectHandlers();
+  // The strips of controls above and below the charts.
+  std::vector<QWidget*> ControlStrips() const;
 
   // The first structure in use (structure 1 before structure 2), nullptr when none is.
   TVisStructure* FirstInUse() const;
@@ -184,6 +186,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   static constexpr int FaceOnZoom = 150;  // percent, the real-space chart's
   bool shownPresenter_ = false;
   TControlZoom controlZoom_;
+  // The strips run on in further rows because the screen is narrower than they are.
+  bool narrowStrips_ = false;
   // Window width over the width it had before presenter mode widened it.
   double presenterWidening_ = 1;
   QString reportedProblem_;

@@ -208,6 +208,9 @@ TEST_F(RealScene, PlaneThroughACornerTakesItOnce) {
 
 TEST_F(RealScene, BraggLawWaveTrains) {
   Settings.BraggLaw = true;
+  // "Set hkl" and then "Real", as the lecture runs them: the construction is drawn once.
+  Recompute();
+  SetHkl(scene, s1);
   Recompute();  // leaves K0 along the normal; "Real" solves the beams itself
   ShowRealSpace(scene, s1);
   EXPECT_GT(s1.IncidenceAngle, 0);
@@ -216,13 +219,16 @@ TEST_F(RealScene, BraggLawWaveTrains) {
   EXPECT_NEAR(EndOf(*charts.SeriesLines, 0).z, -4.4 * s1.LatticeA, 1e-9);
   // Positive planes within the block: m = 1..8 (the block ends 2.2 cells down).
   ASSERT_EQ(pool.RealLines.Count(), 8);
-  // K0 and Kh of each plane, then the extra path of the ray the first plane reflects: from
-  // the wavefront of K0 through the origin down to the plane's foot point and up to the
-  // wavefront of Kh, d sin θ each way, λ in all, drawn beside the rays.
-  ASSERT_EQ(charts.SeriesBeams->Count(), 18);
+  // K0 and Kh met at the origin and at each plane, only the first plane's named, then the
+  // extra path of the ray the first plane reflects: from the wavefront of K0 through the
+  // origin down to the plane's foot point and up to the wavefront of Kh, d sin θ each way,
+  // λ in all, drawn beside the rays.
+  ASSERT_EQ(charts.SeriesBeams->Count(), 20);
+  for (int i = 0; i < 18; ++i)
+    EXPECT_EQ(charts.SeriesBeams->Point(i).Label, i == 2 ? "K0" : i == 3 ? "Kh" : "") << i;
   const double k = s1.WaveNumber;
-  const TChartPoint& in = charts.SeriesBeams->Point(16);
-  const TChartPoint& out = charts.SeriesBeams->Point(17);
+  const TChartPoint& in = charts.SeriesBeams->Point(18);
+  const TChartPoint& out = charts.SeriesBeams->Point(19);
   EXPECT_NEAR(std::hypot(in.EndX - in.X, in.EndY - in.Y, in.EndZ - in.Z), 0.5 / k, 1e-9);
   EXPECT_NEAR(std::hypot(out.EndX - out.X, out.EndY - out.Y, out.EndZ - out.Z), 0.5 / k, 1e-9);
   // Each leg runs along its ray: K0 for the way in, Kh for the way out (chart axes x, z, y).

@@ -68,7 +68,6 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
   const QSize start = form->size();
   form->show();
   QApplication::processEvents();
-  const int controls = f().Panel3->x() + f().Panel3->width();
   const auto check = [this](const QRect& bounds, const std::string& what) {
     const QRect window = form->frameGeometry();
     EXPECT_TRUE(bounds.contains(window)) << what << ": window " << window.x() << "," << window.y()
@@ -98,11 +97,24 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
     form->FitToScreen(screen);
     QApplication::processEvents();
     const QRect frame = form->frameGeometry();
-    if (frame.width() > screen.width()) {
+    int controls = 0;
+    for (const QWidget* strip : {f().Panel13, f().Panel1})
+      for (const QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isHidden()) controls = std::max(controls, c->x() + c->width());
+    // From 1024 pixels on, the strips run on in further rows where the screen is narrower than
+    // they are; on a still narrower screen the window is as wide as the widest panel.
+    const bool fits = controls + frame.width() - form->width() <= screen.width();
+    EXPECT_TRUE(fits || screenSize.width() < 1024) << name;
+    if (!fits) {
       EXPECT_EQ(form->width(), controls) << name;
       check(QRect(screen.topLeft(), QSize(frame.width(), screen.height())), name + " at the start size");
     } else {
       check(screen, name + " at the start size");
+      // So also after presenter mode has been switched on and off again.
+      f().ButtonPresenter->click();
+      f().ButtonPresenter->click();
+      QApplication::processEvents();
+      check(screen, name + " after presenter mode");
     }
     if (start.width() <= screen.width() && start.height() <= screen.height()) {
       EXPECT_EQ(form->size(), start) << name;
