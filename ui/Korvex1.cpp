@@ -710,6 +710,8 @@ void TForm1::SetSlideFaceOn(bool on) {
 
 // A little over 1.6, so that fonts given in points stay 1.6 times as high in whole pixels.
 constexpr double PresenterFontFactor = 1.65;
+// The least share of the window's height the charts keep in presenter mode.
+constexpr double PresenterChartShare = 0.6;
 
 void TForm1::ApplyPresenter() {
   const bool on = PresenterMode();
@@ -729,11 +731,22 @@ void TForm1::ApplyPresenter() {
                               : screen()->availableGeometry();
   if (on) {
     const int before = width();
-    // On a narrow screen (a 1280-pixel projector) the larger strips run on in a second row
-    // rather than past the screen's edge, and the window stays on the screen.
+    // On a narrow screen the larger strips run on in further rows rather than past the
+    // screen's edge, and the window stays on the screen. The controls grow only as far as the
+    // charts keep most of the window's height: on a 720-line projector two rows of controls
+    // 1.65 times as large would leave the charts a third of it, and the audience reads the
+    // charts. There the controls grow less, or keep their size.
     const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     const int room = available.isValid() ? available.width() - frame.width() : QWIDGETSIZE_MAX;
-    controlZoom_.Apply(*this, ControlStrips(), PresenterFontFactor, std::max(room, 1));
+    for (const double factor : {PresenterFontFactor, 1.3}) {
+      controlZoom_.Apply(*this, ControlStrips(), factor, std::max(room, 1));
+      if (!available.isValid()) break;
+      FitToScreen(available);
+      if (layout() != nullptr) layout()->activate();
+      const QSize area = ui_->PanelCharts->size();
+      if (std::min(area.width() / 2, area.height()) >= PresenterChartShare * height()) break;
+      controlZoom_.Restore();
+    }
     if (available.isValid()) FitToScreen(available);
     presenterWidening_ = before > 0 ? double(width()) / before : 1;
   } else {

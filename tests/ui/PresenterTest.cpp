@@ -165,35 +165,51 @@ TEST_F(PresenterTest, SwitchingChangesNoValueAndComesBackExactly) {
 // On a 1280 x 720 projector the larger strips run on in more rows instead of past the screen's
 // edge: the window stays on the screen, every control inside it, the charts square; switched
 // off, every control is back in its place.
+// Maximised on a projector's screen and on a full-HD one: the window and every control stay on
+// the screen, the charts keep to their area as equal squares of at least 60 % of the window's
+// height, the controls grow where that leaves room (in further rows where the screen is too
+// narrow for one), and switching back restores every control.
 TEST_F(PresenterTest, LargerControlsStayOnASmallScreen) {
   form->show();
   QApplication::processEvents();
-  const QRect screen(0, 0, 1280, 680);  // less a task bar
-  form->FitToScreen(screen);
-  QApplication::processEvents();
   const auto looks = WidgetLooks(f());
-  f().ButtonPresenter->click();
-  QApplication::processEvents();
-  ASSERT_TRUE(form->PresenterMode());
-  EXPECT_TRUE(screen.contains(form->frameGeometry()))
-      << form->frameGeometry().width() << "x" << form->frameGeometry().height();
-  for (QWidget* strip : {f().Panel13, f().Panel1, f().Panel12})
-    for (const QWidget* w : strip->findChildren<QWidget*>()) {
-      if (w->isHidden() || w->window() != form.get()) continue;
-      // Across the whole width; down to a pixel of a drop-down's frame at the bottom.
-      const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
-      EXPECT_TRUE(r.left() >= 0 && r.right() <= form->rect().right()) << w->objectName().toStdString();
-      EXPECT_TRUE(r.top() >= 0 && r.bottom() <= form->rect().bottom() + 1) << w->objectName().toStdString();
-    }
-  EXPECT_GT(f().Panel1->height(), looks.at(QStringLiteral("Panel1")).Geometry.height() * 2)
-      << "a second row";
-  EXPECT_EQ(f().Chart1->width(), f().Chart1->height());
-  EXPECT_GT(f().Chart1->width(), 100);
-  // The charts keep to their area, under none of the strips.
-  for (const QWidget* chart : {f().Chart1, f().Chart2})
-    EXPECT_TRUE(f().PanelCharts->rect().contains(chart->geometry()))
-        << chart->geometry().height() << " in " << f().PanelCharts->height();
-  f().ButtonPresenter->click();
+  const QSize start = form->size();
+  const double startFont = f().ButtonMove->font().pointSizeF();
+  const struct {
+    QRect screen;  // less a task bar
+    double least, most;  // of the controls' font, over its start size
+  } cases[] = {{QRect(0, 0, 1280, 680), 1, 1.35}, {QRect(0, 0, 1920, 1040), 1.6, 1.7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    form->FitToScreen(c.screen);
+    form->setGeometry(c.screen.marginsRemoved(QMargins(0, 0, 0, form->frameGeometry().height() - form->height())));
+    QApplication::processEvents();
+    f().ButtonPresenter->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->PresenterMode());
+    EXPECT_TRUE(c.screen.contains(form->frameGeometry()))
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+    for (QWidget* strip : {f().Panel13, f().Panel1, f().Panel12})
+      for (const QWidget* w : strip->findChildren<QWidget*>()) {
+        if (w->isHidden() || w->window() != form.get()) continue;
+        // Across the whole width; down to a pixel of a drop-down's frame at the bottom.
+        const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(r.left() >= 0 && r.right() <= form->rect().right()) << w->objectName().toStdString();
+        EXPECT_TRUE(r.top() >= 0 && r.bottom() <= form->rect().bottom() + 1) << w->objectName().toStdString();
+      }
+    const double grown = f().ButtonMove->font().pointSizeF() / startFont;
+    EXPECT_GE(grown, c.least);
+    EXPECT_LE(grown, c.most);
+    EXPECT_EQ(f().Chart1->width(), f().Chart1->height());
+    EXPECT_GE(f().Chart1->height(), 0.6 * form->height());
+    // The charts keep to their area, under none of the strips.
+    for (const QWidget* chart : {f().Chart1, f().Chart2})
+      EXPECT_TRUE(f().PanelCharts->rect().contains(chart->geometry()))
+          << chart->geometry().height() << " in " << f().PanelCharts->height();
+    f().ButtonPresenter->click();
+    QApplication::processEvents();
+  }
+  form->resize(start);
   QApplication::processEvents();
   for (const auto& [name, look] : WidgetLooks(f()))
     EXPECT_EQ(look.Geometry, looks.at(name).Geometry) << name.toStdString();
