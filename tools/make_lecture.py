@@ -51,8 +51,12 @@ def slide(title, commands, claims=(), **changes):
     """A slide's action string and title. commands are the window's drawing commands (Clear,
     Sethkl, Real, GaAs, Recipr, Rec2D, RotK, KhSph, Tor, RotR, Move, PSD, Cone) and the slide's
     own words: Next (go on to the next slide when this one is done), Presenter (show it in
-    presenter mode) and FaceOn (look straight at the plane of incidence). claims are what the
+    presenter mode), FaceOn (look straight at the plane of incidence) and CloseUp (bring the
+    reciprocal chart closer, to the beams and the nodes near the origin). claims are what the
     title says, checked by the test that plays the lecture (see CLAIMS below)."""
+    # The lecture is shown in presenter mode: larger texts, thicker lines and beams, nodes of a
+    # least size and see-through planes read from the back of a lecture hall.
+    commands = ["Presenter"] + list(commands)
     unknown = set(changes) - set(DEFAULTS)
     assert not unknown, unknown
     s = dict(DEFAULTS, **changes)
@@ -149,7 +153,7 @@ SLIDES = [
 
     "# Part 4: The Ewald construction",
     slide("Set hkl: K0 ends at the origin, Kh at the 004 node; both are 1/λ long and Q = Kh − K0.",
-          ["Clear", "Sethkl"], marks=1, claims=["shows GaAs 0 0 4", "bragg GaAs 0 0 4"]),
+          ["Clear", "Sethkl", "CloseUp"], marks=1, claims=["shows GaAs 0 0 4", "bragg GaAs 0 0 4"]),
     slide("KhSph: every possible Kh for this K0 ends on the Ewald sphere through the origin and 004.",
           ["Clear", "KhSph"], claims=["shows GaAs 0 0 4"]),
     slide("Question: where do K0 and Kh go for the asymmetric reflection 224?",
@@ -165,48 +169,48 @@ SLIDES = [
 
     "# Part 6: The Bragg and the Laue regions",
     slide("Bragg: nodes reachable with both beams above the surface, in this plane of incidence.",
-          ["Clear", "Recipr"], bragg=1, bragg_nodes=1),
+          ["Clear", "Sethkl", "Recipr"], bragg=1, bragg_nodes=1),
     slide("Laue: nodes reachable with the diffracted beam going into the crystal (transmission).",
-          ["Clear", "Recipr"], laue=1, laue_nodes=1),
+          ["Clear", "Sethkl", "Recipr"], laue=1, laue_nodes=1),
     slide("Bragg and Laue together: reflection reaches the nodes above the surface, transmission those below.",
-          ["Clear", "Recipr"], bragg=1, laue=1, bragg_nodes=1, laue_nodes=1),
+          ["Clear", "Sethkl", "Recipr"], bragg=1, laue=1, bragg_nodes=1, laue_nodes=1),
     slide("Question: which nodes can be reached in reflection once the sample turns about its normal?",
-          ["Clear", "Recipr"], bragg=1, bragg_nodes=1),
+          ["Clear", "Sethkl", "Recipr"], bragg=1, bragg_nodes=1),
     slide("Answer (Full): the upper half of the limiting sphere, minus the torus of the grazing spheres.",
           ["Recipr"], bragg=1, full=1, bragg_nodes=1, tor=1),
     slide("Full with Laue: the torus of the grazing spheres bounds what transmission cannot reach.",
-          ["Clear", "Recipr"], laue=1, full=1, laue_nodes=1, tor=1),
+          ["Clear", "Sethkl", "Recipr"], laue=1, full=1, laue_nodes=1, tor=1),
 
     "# Part 7: Symmetric and asymmetric reflections",
     slide("004 is symmetric: the incidence angle ω equals the exit angle, both θ = 33.0°, 2θ = 66.0°.",
-          ["Clear", "Sethkl"], crystal=1,
+          ["Clear", "Sethkl", "CloseUp"], crystal=1,
           claims=["shows GaAs 0 0 4", "omega GaAs 0 0 4 33.0", "exit GaAs 0 0 4 33.0",
                   "theta GaAs 0 0 4 33.0", "two_theta GaAs 0 0 4 66.0"]),
     slide("224 with grazing incidence: ω = 6.6° is small, the exit angle 77.1° steep, 2θ = 83.7°.",
-          ["Clear", "Sethkl"], hkl="224", crystal=1,
+          ["Clear", "Sethkl", "CloseUp"], hkl="224", crystal=1,
           claims=["shows GaAs 2 2 4", "omega GaAs 2 2 4 6.6", "exit GaAs 2 2 4 77.1",
                   "two_theta GaAs 2 2 4 83.7"]),
     slide("Question: how can the same 224 planes give grazing exit instead of grazing incidence?",
-          ["Clear", "Sethkl"], hkl="224", crystal=1),
+          ["Clear", "Sethkl", "CloseUp"], hkl="224", crystal=1),
     slide("Answer: turn the sample by 180° about its normal; 224 then lies as −2−24 here: ω = 77.1°, exit 6.6°.",
-          ["Clear", "Sethkl"], hkl="-2-24", crystal=1,
+          ["Clear", "Sethkl", "CloseUp"], hkl="-2-24", crystal=1,
           claims=["shows GaAs -2 -2 4", "omega GaAs -2 -2 4 77.1", "exit GaAs -2 -2 4 6.6"]),
 
     "# Part 8: Scans",
     slide("ω scan: the sample turns, K0 and Kh turn together and Q sweeps an arc about the origin.",
-          ["Clear", "Sethkl", "Move", "Next"], omega=1, delta_om="30"),
+          ["Clear", "Sethkl", "Move", "Next", "CloseUp"], omega=1, delta_om="30"),
     slide("2θ scan: only the detector turns; Kh sweeps the Ewald sphere, Q moves along it.",
-          ["Clear", "Sethkl", "Move", "Next"], two_theta=1, delta_om="30"),
+          ["Clear", "Sethkl", "Move", "Next", "CloseUp"], two_theta=1, delta_om="30"),
     slide("ω/2θ scan of 224: both turn, 2θ twice as fast; Q grows along itself, straight out from the origin.",
-          ["Clear", "Sethkl", "Move"], omega=1, two_theta=1, delta_om="10", hkl="224",
+          ["Clear", "Sethkl", "Move", "CloseUp"], omega=1, two_theta=1, delta_om="10", hkl="224",
           claims=["shows GaAs 2 2 4"]),
     slide("Detector view (det): the same ω/2θ scan drawn with Kh along the beam that enters the detector.",
-          ["Clear", "Sethkl", "Move"], omega=1, two_theta=1, detector=1, delta_om="10", hkl="224",
+          ["Clear", "Sethkl", "Move", "CloseUp"], omega=1, two_theta=1, detector=1, delta_om="10", hkl="224",
           claims=["shows GaAs 2 2 4"]),
 
     "# Part 9: Rotations",
     slide("Rot.K: K0 and Kh turn about Q; every position still fulfils Bragg's law for 004.",
-          ["Clear", "Sethkl", "RotK", "Next"], circle=1, claims=["shows GaAs 0 0 4"]),
+          ["Clear", "Sethkl", "RotK", "Next", "CloseUp"], circle=1, claims=["shows GaAs 0 0 4"]),
     slide("Multiple-beam diffraction: nodes that touch the Ewald sphere during the turn light up.",
           ["Clear", "Recipr", "RotK"], nbeam=1, octant=1),
     slide("Rot.R: the lattice turns about the normal and its nodes cross the Ewald sphere.",
@@ -216,7 +220,7 @@ SLIDES = [
 
     "# Part 10: The detector",
     slide("PSD: a detector 2 m away catches Kh; in reciprocal space it sees a patch of the Ewald sphere.",
-          ["Clear", "Sethkl", "PSD"], hkl="224", claims=["shows GaAs 2 2 4"]),
+          ["Clear", "Sethkl", "PSD", "CloseUp"], hkl="224", claims=["shows GaAs 2 2 4"]),
     slide("C: the cone of ω/2θ against the azimuth φ that a fixed detector sees as the sample turns.",
           ["Clear", "Sethkl", "Cone"], hkl="224"),
 
@@ -225,15 +229,15 @@ SLIDES = [
           ["Clear", "Sethkl"], str2=1, name2="InAs", strain="a", planes=0,
           claims=["layer InAs", "same_qx 2 2 4", "layer_lower 0 0 4"]),
     slide("Rec.2D: the strained layer's nodes (green) stand in the columns of the substrate's nodes (blue).",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a", flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", flat=1, hkl="224",
           claims=["layer InAs", "same_qx 2 2 4"]),
     slide("Question: where does the relaxed layer's 224 node go?",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="a", flat=1, hkl="224"),
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", flat=1, hkl="224"),
     slide("Answer (r): each layer node moves in towards the origin; 224 leaves the column of GaAs 224.",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain="r", flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="r", flat=1, hkl="224",
           claims=["layer InAs", "smaller_qx 2 2 4", "bragg InAs 2 2 4"]),
     slide("A manual strain of 0.110652 (vertical mismatch) puts the layer half way between the two pictures.",
-          ["Clear", "Rec2D"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS, flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS, flat=1, hkl="224",
           claims=["layer InAs", "smaller_qx 2 2 4"]),
 
     "# Part 12: Example maps",
@@ -256,7 +260,7 @@ SLIDES = [
           ["Clear", "Sethkl"], figure="7", str2=1, strain=HALF_RELAXED, hkl="224",
           claims=["map 7", "smaller_qx 2 2 4"]),
     slide("The maps are small windows of this reciprocal space (right), around the nodes 004 and 224.",
-          ["Clear", "Rec2D"], str2=1, strain=HALF_RELAXED, flat=1),
+          ["Clear", "Rec2D", "CloseUp"], str2=1, strain=HALF_RELAXED, flat=1),
 ]
 
 # The claims of every slide, a line each in the order of the slides: the number (from 0), a tab,

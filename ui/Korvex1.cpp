@@ -31,6 +31,7 @@
 #include "ui/Parsing.h"
 #include "ui/Pictures.h"
 #include "ui/SettingsTransfer.h"
+#include "ui/Slide.h"
 #include "ui/TAboutForm.h"
 #include "ui/TFormParam.h"
 #include "ui_TForm1.h"
@@ -689,29 +690,34 @@ void TForm1::SetSlidePresenter(bool on) {
   ApplyPresenter();
 }
 
-void TForm1::SetSlideFaceOn(bool on) {
-  if (!on && !faceOnHeld_) return;
+void TForm1::SetSlideView(bool faceOn, bool closeUp) {
+  const bool on = faceOn || closeUp;
+  if (!on && !slideViewHeld_) return;
   TChart* charts[2] = {&charts_->Chart1, &charts_->Chart2};
   for (int i = 0; i < 2; ++i) {
     TView3DOptions& view = charts[i]->View3DOptions();
-    if (on && !faceOnHeld_) {
+    if (on && !slideViewHeld_) {
       savedRotation_[i] = view.Rotation();
       savedElevation_[i] = view.Elevation();
       savedZoom_[i] = view.Zoom();
     }
     // The plane of incidence is the frame's x-z plane, the charts' X-Y plane. Its drawing
     // fills the cube of the axes only partly: the real-space chart comes closer.
-    view.SetRotation(on ? 0 : savedRotation_[i]);
-    view.SetElevation(on ? 0 : savedElevation_[i]);
-    view.SetZoom(on ? (i == 0 ? FaceOnZoom : 100) : savedZoom_[i]);
+    view.SetRotation(faceOn ? 0 : savedRotation_[i]);
+    view.SetElevation(faceOn ? 0 : savedElevation_[i]);
+    int zoom = savedZoom_[i];
+    if (faceOn) zoom = i == 0 ? FaceOnZoom : 100;
+    if (closeUp && i == 1) zoom = CloseUpZoom;
+    view.SetZoom(zoom);
   }
-  faceOnHeld_ = on;
+  slideViewHeld_ = on;
 }
 
 // A little over 1.6, so that fonts given in points stay 1.6 times as high in whole pixels.
 constexpr double PresenterFontFactor = 1.65;
-// The least share of the window's height the charts keep in presenter mode.
+// The charts keep at least this share of the window's height in presenter mode, or this side.
 constexpr double PresenterChartShare = 0.6;
+constexpr double PresenterChartSide = 600;
 
 void TForm1::ApplyPresenter() {
   const bool on = PresenterMode();
@@ -733,18 +739,27 @@ void TForm1::ApplyPresenter() {
     const int before = width();
     // On a narrow screen the larger strips run on in further rows rather than past the
     // screen's edge, and the window stays on the screen. The controls grow only as far as the
-    // charts keep most of the window's height: on a 720-line projector two rows of controls
-    // 1.65 times as large would leave the charts a third of it, and the audience reads the
-    // charts. There the controls grow less, or keep their size.
+    // charts keep most of the window's height (or 600 pixels): on a 720-line projector two
+    // rows of controls 1.65 times as large would leave the charts a third of it, and the
+    // audience reads the charts. There the controls grow less, or keep their size.
     const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     const int room = available.isValid() ? available.width() - frame.width() : QWIDGETSIZE_MAX;
+    const auto settle = [this] {
+      if (layout() != nullptr) layout()->activate();
+    };
+    const int chartsHeight = ui_->PanelCharts->height();
     for (const double factor : {PresenterFontFactor, 1.3}) {
       controlZoom_.Apply(*this, ControlStrips(), factor, std::max(room, 1));
+      // The window grows by what the strips took from the charts, as far as the screen allows.
+      settle();
+      const int taken = chartsHeight - ui_->PanelCharts->height();
+      if (taken > 0) resize(width(), height() + taken);
       if (!available.isValid()) break;
       FitToScreen(available);
-      if (layout() != nullptr) layout()->activate();
+      settle();
       const QSize area = ui_->PanelCharts->size();
-      if (std::min(area.width() / 2, area.height()) >= PresenterChartShare * height()) break;
+      if (std::min(area.width() / 2, area.height()) >= std::min(PresenterChartShare * height(), PresenterChartSide))
+        break;
       controlZoom_.Restore();
     }
     if (available.isValid()) FitToScreen(available);

@@ -112,9 +112,10 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   void ButtonPresenterClick();
   void SetSlidePresenter(bool on);
   // A slide with the command "FaceOn" turns both charts to look straight at the plane of
-  // incidence, the real-space chart from closer; the next slide without it gives back the
-  // views the user had before.
-  void SetSlideFaceOn(bool on);
+  // incidence, the real-space chart from closer; one with "CloseUp" brings the reciprocal
+  // chart closer, to the beams and the nodes near the origin. The next slide without them
+  // gives back the views the user had before.
+  void SetSlideView(bool faceOn, bool closeUp);
 
   // One line of the status bar.
   void ShowStatus(const QString& text);
@@ -178,8 +179,9 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   TNodeReader* nodeReader_ = nullptr;
   bool userPresenter_ = false;
   bool slidePresenter_ = false;
-  // The charts' rotation and elevation before a "FaceOn" slide turned them, while it holds.
-  bool faceOnHeld_ = false;
+  // The charts' rotation, elevation and zoom before a "FaceOn" or "CloseUp" slide changed
+  // them, while it holds.
+  bool slideViewHeld_ = false;
   // The screen's free area the window was last fitted to; presenter mode keeps within it.
   QRect screenRoom_;
   int savedRotation_[2] = {0, 0}, savedElevation_[2] = {0, 0}, savedZoom_[2] = {100, 100};

@@ -116,6 +116,15 @@ bool PlaySlide(int index) {
   // views and the axis ranges too: it looks the same whichever slide was shown before.
   if (!slide.Commands.isEmpty() && slide.Commands.front() == QLatin1String("Clear")) ClearScenes();
   Form1->SetSlidePresenter(slide.Commands.contains(QLatin1String(PresenterCommand)));
+  // The slide's view is set after "Clear" (which resets the views) and before the drawing, so
+  // that a scan runs in it.
+  bool viewSet = false;
+  const auto setView = [&viewSet, &slide] {
+    if (viewSet) return;
+    viewSet = true;
+    Form1->SetSlideView(slide.Commands.contains(QLatin1String(FaceOnCommand)),
+                        slide.Commands.contains(QLatin1String(CloseUpCommand)));
+  };
   for (const QString& command : slide.Commands) {
     if (Form1->Closing()) return false;
     if (command == QLatin1String(NextCommand)) {
@@ -124,12 +133,13 @@ bool PlaySlide(int index) {
     }
     QAbstractButton* button = ButtonOf(f, command);
     if (button == nullptr) continue;  // a word that names no command
+    if (button != f.ButtonClear) setView();
     ClickButton(button);
     if (button == f.ButtonGaAs) return false;
   }
   ComboBoxFigChange();
   TChartCatalogue& c = Form1->Charts();
-  Form1->SetSlideFaceOn(slide.Commands.contains(QLatin1String(FaceOnCommand)));
+  setView();
   c.TeeOpenGL2.SetActive(c.Chart2.View3D());
   PumpMessages();
   return !Form1->Closing();
@@ -307,6 +317,8 @@ QString RecordSlide(const QString& title) {
   const TView3DOptions& view = Form1->Charts().Chart1.View3DOptions();
   if (view.Rotation() == 0 && view.Elevation() == 0)
     action += QLatin1String(FaceOnCommand) + QLatin1Char(',');
+  if (Form1->Charts().Chart2.View3DOptions().Zoom() == CloseUpZoom)
+    action += QLatin1String(CloseUpCommand) + QLatin1Char(',');
   for (const QString& command : CommandLog()) action += command + QLatin1Char(',');
   return action + QLatin1Char('~') + title;
 }

@@ -97,7 +97,8 @@ bool IsSlideCommand(const QString& word) {
       QStringLiteral("RotK"),  QStringLiteral("KhSph"),         QStringLiteral("Tor"),
       QStringLiteral("RotR"),  QStringLiteral("Move"),          QStringLiteral("PSD"),
       QStringLiteral("Cone"),  QString::fromLatin1(NextCommand),
-      QString::fromLatin1(PresenterCommand), QString::fromLatin1(FaceOnCommand)};
+      QString::fromLatin1(PresenterCommand), QString::fromLatin1(FaceOnCommand),
+      QString::fromLatin1(CloseUpCommand)};
   return words.contains(word);
 }
 

@@ -61,12 +61,15 @@ struct TSlide {
 TSlide ReadSlide(const QString& action, int slideNumber);
 
 // The drawing commands a slide may name, the one that sets chaining, the one that shows the
-// slide in presenter mode (a slide without it shows the mode the user chose) and the one that
-// turns both charts to look straight at the plane of incidence (a slide without it keeps the
-// view). A program that knows no "Presenter" or "FaceOn" ignores it as any unknown word.
+// slide in presenter mode (a slide without it shows the mode the user chose), the one that
+// turns both charts to look straight at the plane of incidence and the one that brings the
+// reciprocal chart closer (a slide without them keeps the view). A program that knows no
+// "Presenter", "FaceOn" or "CloseUp" ignores it as any unknown word.
 inline constexpr const char* NextCommand = "Next";
 inline constexpr const char* PresenterCommand = "Presenter";
 inline constexpr const char* FaceOnCommand = "FaceOn";
+inline constexpr const char* CloseUpCommand = "CloseUp";
+inline constexpr int CloseUpZoom = 200;  // percent, the reciprocal chart's
 bool IsSlideCommand(const QString& word);
 
 }  // namespace korvex

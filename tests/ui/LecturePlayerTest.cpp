@@ -498,25 +498,45 @@ TEST_F(LecturePlayerTest, SlidePictureDoesNotDependOnTheSlideBefore) {
 
 // "FaceOn" turns both charts to look straight at the plane of incidence, and the next slide
 // without it gives the views back; Copy slide records a view that looks that way.
-TEST_F(LecturePlayerTest, FaceOnSlideTurnsTheChartsUntilTheNextSlide) {
+// "FaceOn" turns both charts to the plane of incidence and brings the real-space chart closer,
+// "CloseUp" brings the reciprocal chart closer; Copy slide records either, and the next slide
+// without them gives back the user's views.
+TEST_F(LecturePlayerTest, SlideViewsHoldUntilTheNextSlide) {
   TView3DOptions& view1 = form->Charts().Chart1.View3DOptions();
+  TView3DOptions& view2 = form->Charts().Chart2.View3DOptions();
   const QString plain = Slide(QStringLiteral("Clear,Sethkl,"));
-  lecture({plain + QStringLiteral("~plain"), Slide(QStringLiteral("Clear,Sethkl,FaceOn,")) +
-                                                 QStringLiteral("~face on"),
+  lecture({plain + QStringLiteral("~plain"), Slide(QStringLiteral("Clear,Sethkl,FaceOn,")) + QStringLiteral("~face on"),
+           Slide(QStringLiteral("Clear,Sethkl,CloseUp,")) + QStringLiteral("~close up"),
+           Slide(QStringLiteral("Clear,Sethkl,FaceOn,CloseUp,")) + QStringLiteral("~both"),
            plain + QStringLiteral("~plain again")});
   pick(0);
-  const int rotation = view1.Rotation(), elevation = view1.Elevation(), zoom = view1.Zoom();
-  pick(1);
-  EXPECT_EQ(view1.Rotation(), 0);
-  EXPECT_EQ(view1.Elevation(), 0);
-  EXPECT_GT(view1.Zoom(), zoom);
-  EXPECT_EQ(form->Charts().Chart2.View3DOptions().Rotation(), 0);
-  f().ButtonCopySlide->click();
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral(",FaceOn,")));
+  const int rotation[2] = {view1.Rotation(), view2.Rotation()};
+  const int elevation[2] = {view1.Elevation(), view2.Elevation()};
+  const int zoom[2] = {view1.Zoom(), view2.Zoom()};
+  const struct {
+    bool faceOn, closeUp;
+  } slides[] = {{true, false}, {false, true}, {true, true}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    key(Qt::Key_PageDown);
+    const bool faceOn = slides[i].faceOn, closeUp = slides[i].closeUp;
+    EXPECT_EQ(view1.Rotation(), faceOn ? 0 : rotation[0]);
+    EXPECT_EQ(view1.Elevation(), faceOn ? 0 : elevation[0]);
+    EXPECT_EQ(view2.Rotation(), faceOn ? 0 : rotation[1]);
+    if (faceOn) EXPECT_GT(view1.Zoom(), zoom[0]);
+    EXPECT_EQ(view2.Zoom(), closeUp ? CloseUpZoom : faceOn ? 100 : zoom[1]);
+    f().ButtonCopySlide->click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.contains(QStringLiteral(",FaceOn,")), faceOn);
+    EXPECT_EQ(copied.contains(QStringLiteral(",CloseUp,")), closeUp);
+  }
   key(Qt::Key_PageDown);
-  EXPECT_EQ(view1.Rotation(), rotation);
-  EXPECT_EQ(view1.Elevation(), elevation);
-  EXPECT_EQ(view1.Zoom(), zoom);
+  for (int i = 0; i < 2; ++i) {
+    const TView3DOptions& view = i == 0 ? view1 : view2;
+    EXPECT_EQ(view.Rotation(), rotation[i]);
+    EXPECT_EQ(view.Elevation(), elevation[i]);
+    EXPECT_EQ(view.Zoom(), zoom[i]);
+  }
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
