@@ -317,7 +317,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Every drawing command has one shape: Recompute reads the controls, the scene builders draw,
-// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once.
+// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once;
+// RecomputeAndDraw runs it with the builder of the command.
 
 void TForm1::ButtonClearClick() {
   const bool reset = ClearScenes();
@@ -333,44 +334,40 @@ void TForm1::ButtonGaAsClick() {
   WriteSettings();
 }
 
-void TForm1::ButtonSetClick() {
+void TForm1::ForEachInUse(const std::function<void(TVisStructure&)>& draw) {
+  for (TVisStructure* s : {structure1_.get(), structure2_.get()})
+    if (s->InUse) draw(*s);
+}
+
+void TForm1::RecomputeAndDraw(const std::function<void(TVisStructure&)>& draw) {
   Recompute();
-  if (structure1_->InUse) SetHkl(scene_, *structure1_);
-  if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  ForEachInUse(draw);
   WriteSettings();
+}
+
+void TForm1::ButtonSetClick() {
+  RecomputeAndDraw([this](TVisStructure& s) { SetHkl(scene_, s); });
   ReportReach();
 }
 
 void TForm1::ButtonRealClick() {
-  Recompute();
-  if (structure1_->InUse) ShowRealSpace(scene_, *structure1_);
-  if (structure2_->InUse) ShowRealSpace(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowRealSpace(scene_, s); });
 }
 
 void TForm1::ButtonReciprClick() {
-  Recompute();
-  if (structure1_->InUse) ShowReciprocal3D(scene_, *structure1_);
-  if (structure2_->InUse) ShowReciprocal3D(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowReciprocal3D(scene_, s); });
   ReportReach();
 }
 
 void TForm1::ButtonRec2DClick() {
-  Recompute();
-  if (structure1_->InUse) ShowReciprocal2D(scene_, *structure1_);
-  if (structure2_->InUse) ShowReciprocal2D(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowReciprocal2D(scene_, s); });
 }
 
 void TForm1::ButtonKhSphereClick() {
-  Recompute();
-  for (TVisStructure* s : {structure1_.get(), structure2_.get()}) {
-    if (!s->InUse) continue;
-    SetHkl(scene_, *s);
-    DrawKhSphere(scene_, *s, true);
-  }
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) {
+    SetHkl(scene_, s);
+    DrawKhSphere(scene_, s, true);
+  });
   ReportReach();
 }
 
@@ -396,20 +393,14 @@ void TForm1::ButtonRotKClick() {
 }
 
 void TForm1::ButtonRotRecClick() {
-  Recompute();
-  if (structure1_->InUse) AnimateRotRec(anim_, *structure1_);
-  if (structure2_->InUse) AnimateRotRec(anim_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { AnimateRotRec(anim_, s); });
 }
 
 void TForm1::ButtonK0KhTorClick() {
-  Recompute();
-  for (TVisStructure* s : {structure1_.get(), structure2_.get()}) {
-    if (!s->InUse) continue;
-    SetHkl(scene_, *s);
-    AnimateBoublik(anim_, *s);
-  }
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) {
+    SetHkl(scene_, s);
+    AnimateBoublik(anim_, s);
+  });
   ReportReach();
 }
 
@@ -441,8 +432,7 @@ void TForm1::TrackBarFiChange() {
   WriteSettings();  // the angle reaches EditFi, which the recompute reads
   Recompute();
   charts_->SeriesPointRes->Clear();
-  if (structure1_->InUse) SetHkl(scene_, *structure1_);
-  if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  ForEachInUse([this](TVisStructure& s) { SetHkl(scene_, s); });
   WriteSettings();
   ReportReach();
   // A change that arrives while the charts repaint draws at once but does not pump again, so

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "chart/Catalogue.h"
@@ -155,6 +156,11 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
 
   // The first structure in use (structure 1 before structure 2), nullptr when none is.
   TVisStructure* FirstInUse() const;
+  // Runs draw for each structure in use, structure 1 first.
+  void ForEachInUse(const std::function<void(TVisStructure&)>& draw);
+  // A drawing command: recomputes from the controls, runs draw for each structure in use and
+  // writes the settings back.
+  void RecomputeAndDraw(const std::function<void(TVisStructure&)>& draw);
   void ChartBeforeDraw();
   // Widens the controls whose later texts are longer than their start texts.
   void WidenForWrittenTexts();
