@@ -13,6 +13,7 @@
 #include "scenes/Animations.h"
 #include "scenes/SceneContext.h"
 #include "scenes/SeriesPool.h"
+#include "scenes/SeriesVisibility.h"
 #include "ui/FormScale.h"
 
 namespace Ui {
@@ -81,14 +82,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   // View switches.
   void CheckBoxGLClick();
   void CheckBoxBindClick();
-  void CheckBoxCrystClick();
-  void CheckBoxIncSurfClick();
-  void RegionRule();  // "Bragg", "Laue" and "Full"
-  void CheckBoxTorClick();
-  void CheckBoxSpheresClick();
-  void CheckBoxPlanesClick();
-  void CheckBoxPointsClick();
-  void CheckBoxMarksClick();  // also run by "B/W"
+  // A switch that shows or hides series ("B/W" also runs the one of "Marks").
+  void ViewSwitchClick(TViewSwitch changed);
   void RadioCh1Click();
   void RadioCh2Click();
   void ButtonAboutClick();
