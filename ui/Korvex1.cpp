@@ -218,17 +218,22 @@ void TForm1::ConnectHandlers() {
   };
   view(ui_->CheckBoxGL, &TForm1::CheckBoxGLClick);
   view(ui_->CheckBoxBind, &TForm1::CheckBoxBindClick);
-  view(ui_->CheckBoxCryst, &TForm1::CheckBoxCrystClick);
-  view(ui_->CheckBoxIncSurf, &TForm1::CheckBoxIncSurfClick);
-  view(ui_->CheckBoxSurface, &TForm1::RegionRule);
-  view(ui_->CheckBoxK0, &TForm1::RegionRule);
-  view(ui_->CheckBoxFull, &TForm1::RegionRule);
-  view(ui_->CheckBoxTor, &TForm1::CheckBoxTorClick);
-  view(ui_->CheckBoxSpheres, &TForm1::CheckBoxSpheresClick);
-  view(ui_->CheckBoxPlanes, &TForm1::CheckBoxPlanesClick);
-  view(ui_->CheckBoxPoints, &TForm1::CheckBoxPointsClick);
-  view(ui_->CheckBoxMarks, &TForm1::CheckBoxMarksClick);
-  view(ui_->CheckBoxBW, &TForm1::CheckBoxMarksClick);
+  // The switches that show and hide series.
+  const auto shows = [this](QAbstractButton* box, TViewSwitch changed) {
+    connect(box, &QAbstractButton::toggled, this,
+            [this, changed] { RunCommand([this, changed] { ViewSwitchClick(changed); }); });
+  };
+  shows(ui_->CheckBoxCryst, TViewSwitch::Crystal);
+  shows(ui_->CheckBoxIncSurf, TViewSwitch::IncidenceSurface);
+  shows(ui_->CheckBoxSurface, TViewSwitch::Region);
+  shows(ui_->CheckBoxK0, TViewSwitch::Region);
+  shows(ui_->CheckBoxFull, TViewSwitch::Region);
+  shows(ui_->CheckBoxTor, TViewSwitch::Torus);
+  shows(ui_->CheckBoxSpheres, TViewSwitch::Spheres);
+  shows(ui_->CheckBoxPlanes, TViewSwitch::Planes);
+  shows(ui_->CheckBoxPoints, TViewSwitch::Points);
+  shows(ui_->CheckBoxMarks, TViewSwitch::Marks);
+  shows(ui_->CheckBoxBW, TViewSwitch::Marks);
   connect(ui_->RadioCh1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RunCommand([this] { RadioCh1Click(); });
   });
@@ -317,7 +322,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Every drawing command has one shape: Recompute reads the controls, the scene builders draw,
-// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once.
+// and WriteSettings then shows the record (angles, normal, scan boxes, strain) once;
+// RecomputeAndDraw runs it with the builder of the command.
 
 void TForm1::ButtonClearClick() {
   const bool reset = ClearScenes();
@@ -333,44 +339,40 @@ void TForm1::ButtonGaAsClick() {
   WriteSettings();
 }
 
-void TForm1::ButtonSetClick() {
+void TForm1::ForEachInUse(const std::function<void(TVisStructure&)>& draw) {
+  for (TVisStructure* s : {structure1_.get(), structure2_.get()})
+    if (s->InUse) draw(*s);
+}
+
+void TForm1::RecomputeAndDraw(const std::function<void(TVisStructure&)>& draw) {
   Recompute();
-  if (structure1_->InUse) SetHkl(scene_, *structure1_);
-  if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  ForEachInUse(draw);
   WriteSettings();
+}
+
+void TForm1::ButtonSetClick() {
+  RecomputeAndDraw([this](TVisStructure& s) { SetHkl(scene_, s); });
   ReportReach();
 }
 
 void TForm1::ButtonRealClick() {
-  Recompute();
-  if (structure1_->InUse) ShowRealSpace(scene_, *structure1_);
-  if (structure2_->InUse) ShowRealSpace(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowRealSpace(scene_, s); });
 }
 
 void TForm1::ButtonReciprClick() {
-  Recompute();
-  if (structure1_->InUse) ShowReciprocal3D(scene_, *structure1_);
-  if (structure2_->InUse) ShowReciprocal3D(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowReciprocal3D(scene_, s); });
   ReportReach();
 }
 
 void TForm1::ButtonRec2DClick() {
-  Recompute();
-  if (structure1_->InUse) ShowReciprocal2D(scene_, *structure1_);
-  if (structure2_->InUse) ShowReciprocal2D(scene_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { ShowReciprocal2D(scene_, s); });
 }
 
 void TForm1::ButtonKhSphereClick() {
-  Recompute();
-  for (TVisStructure* s : {structure1_.get(), structure2_.get()}) {
-    if (!s->InUse) continue;
-    SetHkl(scene_, *s);
-    DrawKhSphere(scene_, *s, true);
-  }
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) {
+    SetHkl(scene_, s);
+    DrawKhSphere(scene_, s, true);
+  });
   ReportReach();
 }
 
@@ -396,20 +398,14 @@ void TForm1::ButtonRotKClick() {
 }
 
 void TForm1::ButtonRotRecClick() {
-  Recompute();
-  if (structure1_->InUse) AnimateRotRec(anim_, *structure1_);
-  if (structure2_->InUse) AnimateRotRec(anim_, *structure2_);
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) { AnimateRotRec(anim_, s); });
 }
 
 void TForm1::ButtonK0KhTorClick() {
-  Recompute();
-  for (TVisStructure* s : {structure1_.get(), structure2_.get()}) {
-    if (!s->InUse) continue;
-    SetHkl(scene_, *s);
-    AnimateBoublik(anim_, *s);
-  }
-  WriteSettings();
+  RecomputeAndDraw([this](TVisStructure& s) {
+    SetHkl(scene_, s);
+    AnimateBoublik(anim_, s);
+  });
   ReportReach();
 }
 
@@ -441,8 +437,7 @@ void TForm1::TrackBarFiChange() {
   WriteSettings();  // the angle reaches EditFi, which the recompute reads
   Recompute();
   charts_->SeriesPointRes->Clear();
-  if (structure1_->InUse) SetHkl(scene_, *structure1_);
-  if (structure2_->InUse) SetHkl(scene_, *structure2_);
+  ForEachInUse([this](TVisStructure& s) { SetHkl(scene_, s); });
   WriteSettings();
   ReportReach();
   // A change that arrives while the charts repaint draws at once but does not pump again, so
@@ -464,67 +459,8 @@ void TForm1::CheckBoxGLClick() {
 
 void TForm1::CheckBoxBindClick() { Settings.BindCharts = ui_->CheckBoxBind->isChecked(); }
 
-void TForm1::CheckBoxCrystClick() {
-  const bool on = ui_->CheckBoxCryst->isChecked();
-  charts_->SeriesSurfResPlane->SetActive(on);
-  charts_->SeriesSurf->SetActive(on);
-}
-
-void TForm1::CheckBoxIncSurfClick() {
-  const bool on = ui_->CheckBoxIncSurf->isChecked();
-  charts_->SeriesSurfIncRes->SetActive(on);
-  charts_->SeriesSurfInc->SetActive(on);
-}
-
-void TForm1::RegionRule() {
-  const bool b = ui_->CheckBoxSurface->isChecked();
-  const bool l = ui_->CheckBoxK0->isChecked();
-  const bool f = ui_->CheckBoxFull->isChecked();
-  TChartCatalogue& c = *charts_;
-  c.SeriesSurfUp->SetActive(b && !f);
-  c.SeriesSurfDwn->SetActive(b && !f);
-  c.SeriesSurfKh0->SetActive(b && !f);
-  c.SeriesSurfK00->SetActive(l && !f);
-  c.SeriesLaueKh->SetActive(l && !f);
-  if (l && b && !f) {
-    c.SeriesSurfUp->SetActive(false);
-    c.SeriesSurfDwn->SetActive(true);
-    c.SeriesSurfKh0->SetActive(true);
-    c.SeriesSurfK00->SetActive(false);
-    c.SeriesLaueKh->SetActive(true);
-  }
-  c.SeriesBraggFull->SetActive(b && f);
-  c.SeriesTor1->SetActive(l && f);
-  c.SeriesTor2->SetActive(l && f);
-}
-
-void TForm1::CheckBoxTorClick() {
-  const bool on = ui_->CheckBoxTor->isChecked();
-  charts_->SeriesSurfUp->SetActive(on);
-  charts_->SeriesSurfK00->SetActive(on);
-}
-
-void TForm1::CheckBoxSpheresClick() {
-  const bool on = ui_->CheckBoxSpheres->isChecked();
-  TChartCatalogue& c = *charts_;
-  for (TChartSeries* s :
-       std::initializer_list<TChartSeries*>{c.SeriesSphereSmall, c.SeriesSphereBig, c.SeriesCircle1,
-                                            c.SeriesCircle2, c.SeriesCircle3, c.SeriesCircle4}) {
-    s->SetActive(on);
-  }
-  pool_.RegionSurfaces.SetActive(on);
-}
-
-void TForm1::CheckBoxPlanesClick() {
-  pool_.PlaneSurfaces.SetActive(ui_->CheckBoxPlanes->isChecked());
-}
-
-void TForm1::CheckBoxPointsClick() {
-  charts_->SeriesPointRes->SetActive(ui_->CheckBoxPoints->isChecked());
-}
-
-void TForm1::CheckBoxMarksClick() {
-  charts_->SeriesPointRes->Marks().Visible = ui_->CheckBoxMarks->isChecked();
+void TForm1::ViewSwitchClick(TViewSwitch changed) {
+  ShowSeries(*charts_, pool_, SeriesShownBy(changed, ReadViewSwitches()));
 }
 
 void TForm1::RadioCh1Click() {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "chart/Catalogue.h"
@@ -12,6 +13,7 @@
 #include "scenes/Animations.h"
 #include "scenes/SceneContext.h"
 #include "scenes/SeriesPool.h"
+#include "scenes/SeriesVisibility.h"
 #include "ui/FormScale.h"
 
 namespace Ui {
@@ -80,14 +82,8 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
   // View switches.
   void CheckBoxGLClick();
   void CheckBoxBindClick();
-  void CheckBoxCrystClick();
-  void CheckBoxIncSurfClick();
-  void RegionRule();  // "Bragg", "Laue" and "Full"
-  void CheckBoxTorClick();
-  void CheckBoxSpheresClick();
-  void CheckBoxPlanesClick();
-  void CheckBoxPointsClick();
-  void CheckBoxMarksClick();  // also run by "B/W"
+  // A switch that shows or hides series ("B/W" also runs the one of "Marks").
+  void ViewSwitchClick(TViewSwitch changed);
   void RadioCh1Click();
   void RadioCh2Click();
   void ButtonAboutClick();
@@ -155,6 +151,11 @@ class TForm1 : public QWidget, public ISceneHost, public IAnimationHost {
 
   // The first structure in use (structure 1 before structure 2), nullptr when none is.
   TVisStructure* FirstInUse() const;
+  // Runs draw for each structure in use, structure 1 first.
+  void ForEachInUse(const std::function<void(TVisStructure&)>& draw);
+  // A drawing command: recomputes from the controls, runs draw for each structure in use and
+  // writes the settings back.
+  void RecomputeAndDraw(const std::function<void(TVisStructure&)>& draw);
   void ChartBeforeDraw();
   // Widens the controls whose later texts are longer than their start texts.
   void WidenForWrittenTexts();

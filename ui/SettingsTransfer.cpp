@@ -166,6 +166,23 @@ void WriteParameters() {
   Show(p.EditCx2, FormatReal(Structure2->ManualC));
 }
 
+TViewSwitches ReadViewSwitches() {
+  TViewSwitches v;
+  if (Form1 == nullptr) return v;
+  const Ui::TForm1& f = Form1->Controls();
+  v.Crystal = f.CheckBoxCryst->isChecked();
+  v.IncidenceSurface = f.CheckBoxIncSurf->isChecked();
+  v.Bragg = f.CheckBoxSurface->isChecked();
+  v.Laue = f.CheckBoxK0->isChecked();
+  v.Full = f.CheckBoxFull->isChecked();
+  v.Torus = f.CheckBoxTor->isChecked();
+  v.Spheres = f.CheckBoxSpheres->isChecked();
+  v.Planes = f.CheckBoxPlanes->isChecked();
+  v.Points = f.CheckBoxPoints->isChecked();
+  v.Marks = f.CheckBoxMarks->isChecked();
+  return v;
+}
+
 void Recompute() {
   if (Form1 == nullptr || Structure1 == nullptr || Structure2 == nullptr) return;
   TVisStructure& s1 = *Structure1;

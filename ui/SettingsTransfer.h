@@ -6,6 +6,8 @@
 // no integer; the cycle then stops at that field with the values read before it kept.
 #pragma once
 
+#include "scenes/SeriesVisibility.h"
+
 namespace korvex {
 
 // Main window to record, in a fixed order; ends with ReadParameters() while the dialog exists.
@@ -18,6 +20,8 @@ void ReadParameters();
 void WriteSettings();
 // Record to parameters dialog.
 void WriteParameters();
+// The states of the main window's switches that show and hide series.
+TViewSwitches ReadViewSwitches();
 // The cycle: read every control, set up both structures, apply the layer strain, compute the
 // geometry of each structure in use, style the charts for "B/W" and stop Timer1. It writes
 // nothing back: each command does that once with WriteSettings, after it has drawn.

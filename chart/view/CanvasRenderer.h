@@ -1,8 +1,8 @@
 #pragma once
 // Draws a chart with QPainter: the primitives of every series (chart/Primitives.h) are
 // projected into flat pieces (polygons, spheres, markers, line pieces), sorted far to near
-// and painted in that order. Marks and texts go on top. Works on any paint device: the
-// screen, an image and an SVG file get the same picture.
+// and painted in that order. Marks and texts go on top (chart/view/ChartLabels.h). Works on
+// any paint device: the screen, an image and an SVG file get the same picture.
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -20,31 +20,12 @@ class QPainter;
 
 namespace korvex {
 
-QColor ToQColor(TColor c, int alpha = 255);
-
-// A text drawn over the chart: a mark next to its point, or a title line.
-struct TChartLabel {
-  QString Text;
-  QRectF Box;  // pixels, text box with its padding
-  int FontHeight = 11;
-  bool Bold = false;
-  QColor Color;
-  bool Filled = false;  // box behind the text
-  bool Frame = false;
-  QColor Back;
-};
-// Marks of the visible series and the visible title, foot and sub-foot.
-std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& proj, QSize size);
-void PaintLabels(QPainter& painter, const std::vector<TChartLabel>& labels);
-
 class TCanvasRenderer {
  public:
   // Draws the whole chart (background, series, marks, texts) into a size x size area.
   void Render(const TChart& chart, QPainter& painter, QSize size);
   // The same picture as SVG text, drawn by the same painter.
   QString RenderSvg(const TChart& chart, QSize size);
-  // Marks, title, foot and sub-foot: drawn on top by both renderers.
-  static void PaintOverlay(const TChart& chart, QPainter& painter, const TProjection& proj, QSize size);
   // Pieces painted by the last Render, for the benchmarks.
   size_t PieceCount() const { return Pieces_.size(); }
 

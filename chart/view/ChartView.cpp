@@ -15,6 +15,7 @@
 
 #include "chart/Projection.h"
 #include "chart/view/CanvasRenderer.h"
+#include "chart/view/ChartLabels.h"
 #include "chart/view/GLChartWidget.h"
 #include "chart/view/GLRenderer.h"
 
@@ -331,7 +332,7 @@ void TGLChartWidget::paintGL() {
   {
     QPainter p(this);
     const TProjection proj = TProjection::ForChart(*chart, width(), height());
-    TCanvasRenderer::PaintOverlay(*chart, p, proj, size());
+    PaintOverlay(*chart, p, proj, size());
   }
   View_->EndChartDraw();
   emit View_->Drawn();

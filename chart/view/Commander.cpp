@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "chart/view/CanvasRenderer.h"
 #include "chart/view/ChartView.h"
+#include "chart/view/QtColor.h"
 
 namespace korvex {
 

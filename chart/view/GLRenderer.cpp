@@ -6,7 +6,7 @@
 #include <map>
 
 #include "chart/Primitives.h"
-#include "chart/view/CanvasRenderer.h"
+#include "chart/view/QtColor.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "chart/Projection.h"
-#include "chart/view/CanvasRenderer.h"
+#include "chart/view/ChartLabels.h"
 #include "chart/view/GLRenderer.h"
 
 namespace korvex {
@@ -67,7 +67,7 @@ QImage TOffscreenGL::Render(const TChart& chart, QSize size, bool overlay) {
   QImage img = Fbo_->toImage();
   if (overlay) {
     QPainter p(&img);
-    TCanvasRenderer::PaintOverlay(chart, p, TProjection::ForChart(chart, size.width(), size.height()), size);
+    PaintOverlay(chart, p, TProjection::ForChart(chart, size.width(), size.height()), size);
   }
   return img;
 }

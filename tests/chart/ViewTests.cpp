@@ -21,11 +21,13 @@
 
 #include "chart/Chart.h"
 #include "chart/view/CanvasRenderer.h"
+#include "chart/view/ChartLabels.h"
 #include "chart/view/ChartView.h"
 #include "chart/view/Commander.h"
 #include "chart/view/GLRenderer.h"
 #include "chart/view/LeakCheck.h"
 #include "chart/view/OffscreenGL.h"
+#include "chart/view/QtColor.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/ReciprocalLattice.h"

@@ -19,7 +19,7 @@
 
 #include "WindowFixture.h"
 #include "chart/Projection.h"
-#include "chart/view/CanvasRenderer.h"
+#include "chart/view/ChartLabels.h"
 #include "chart/view/ChartView.h"
 #include "chart/view/Commander.h"
 #include "crystal/DataDirectory.h"
