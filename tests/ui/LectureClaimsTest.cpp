@@ -64,9 +64,15 @@ class LectureClaimsTest : public SlideWindowFixture {
       ASSERT_TRUE(Structure1->InUse && Structure2->InUse);
       const auto [subX, subZ] = Node(*Structure1, index(1), index(2), index(3));
       const auto [layX, layZ] = Node(*Structure2, index(1), index(2), index(3));
-      if (kind == QLatin1String("layer_lower")) EXPECT_LT(layZ, subZ - 1e-6);
-      if (kind == QLatin1String("same_qx")) EXPECT_NEAR(layX, subX, 1e-9);
-      if (kind == QLatin1String("smaller_qx")) EXPECT_LT(layX, subX - 1e-6);
+      if (kind == QLatin1String("layer_lower")) {
+        EXPECT_LT(layZ, subZ - 1e-6);
+      }
+      if (kind == QLatin1String("same_qx")) {
+        EXPECT_NEAR(layX, subX, 1e-9);
+      }
+      if (kind == QLatin1String("smaller_qx")) {
+        EXPECT_LT(layX, subX - 1e-6);
+      }
       return;
     }
     // The rest name a structure and a reflection.

@@ -523,7 +523,9 @@ TEST_F(LecturePlayerTest, SlideViewsHoldUntilTheNextSlide) {
     EXPECT_EQ(view1.Rotation(), faceOn ? 0 : rotation[0]);
     EXPECT_EQ(view1.Elevation(), faceOn ? 0 : elevation[0]);
     EXPECT_EQ(view2.Rotation(), faceOn ? 0 : rotation[1]);
-    if (faceOn) EXPECT_GT(view1.Zoom(), zoom[0]);
+    if (faceOn) {
+      EXPECT_GT(view1.Zoom(), zoom[0]);
+    }
     EXPECT_EQ(view2.Zoom(), closeUp ? CloseUpZoom : faceOn ? 100 : zoom[1]);
     f().ButtonCopySlide->click();
     const QString copied = QGuiApplication::clipboard()->text();

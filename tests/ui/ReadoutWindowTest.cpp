@@ -280,7 +280,9 @@ TEST_F(ReadoutWindow, LayerPanelDescribesEverySlideItFollows) {
       const QString status = f().StatusBar->currentMessage();
       for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString reason = line.section(QStringLiteral("Bragg geometry: "), 1);
-        if (!reason.isEmpty()) EXPECT_TRUE(status.contains(reason)) << status.toStdString();
+        if (!reason.isEmpty()) {
+          EXPECT_TRUE(status.contains(reason)) << status.toStdString();
+        }
       }
     }
   }
