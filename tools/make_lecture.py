@@ -229,15 +229,15 @@ SLIDES = [
           ["Clear", "Sethkl"], str2=1, name2="InAs", strain="a", planes=0,
           claims=["layer InAs", "same_qx 2 2 4", "layer_lower 0 0 4"]),
     slide("Rec.2D: the strained layer's nodes (green) stand in the columns of the substrate's nodes (blue).",
-          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", marks=1, flat=1, hkl="224",
           claims=["layer InAs", "same_qx 2 2 4"]),
     slide("Question: where does the relaxed layer's 224 node go?",
-          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", flat=1, hkl="224"),
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="a", marks=1, flat=1, hkl="224"),
     slide("Answer (r): each layer node moves in towards the origin; 224 leaves the column of GaAs 224.",
-          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="r", flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain="r", marks=1, flat=1, hkl="224",
           claims=["layer InAs", "smaller_qx 2 2 4", "bragg InAs 2 2 4"]),
     slide("A manual strain of 0.110652 (vertical mismatch) puts the layer half way between the two pictures.",
-          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS, flat=1, hkl="224",
+          ["Clear", "Rec2D", "CloseUp"], str2=1, name2="InAs", strain=HALF_RELAXED_INAS, marks=1, flat=1, hkl="224",
           claims=["layer InAs", "smaller_qx 2 2 4"]),
 
     "# Part 12: Example maps",
@@ -260,7 +260,7 @@ SLIDES = [
           ["Clear", "Sethkl"], figure="7", str2=1, strain=HALF_RELAXED, hkl="224",
           claims=["map 7", "smaller_qx 2 2 4"]),
     slide("The maps are small windows of this reciprocal space (right), around the nodes 004 and 224.",
-          ["Clear", "Rec2D", "CloseUp"], str2=1, strain=HALF_RELAXED, flat=1),
+          ["Clear", "Rec2D", "CloseUp"], str2=1, strain=HALF_RELAXED, marks=1, flat=1),
 ]
 
 # The claims of every slide, a line each in the order of the slides: the number (from 0), a tab,
