@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -36,6 +38,19 @@
 #include "ui_TForm1.h"
 
 namespace korvex {
+
+namespace {
+
+// Where the lecture and the maps were found and how many the window lists: silent unless
+// QT_LOGGING_RULES="korvex.files.info=true" (tools/check-package.sh starts the installed program
+// so and reads the lines).
+Q_LOGGING_CATEGORY(FilesLog, "korvex.files", QtWarningMsg)
+
+QString Absolute(const QString& path) {
+  return path.isEmpty() ? QStringLiteral("(none)") : QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace
 
 TForm1* Form1 = nullptr;
 TVisStructure* Structure1 = nullptr;
@@ -140,6 +155,11 @@ void TForm1::FormCreate() {
 
   const QString figures = LocateShipped(QStringLiteral("Fig"));
   LoadFigures(figures.isEmpty() ? QStringLiteral("Fig") : figures);
+  qCInfo(FilesLog, "lecture %s: %d slides", qPrintable(Absolute(lectureFile)),
+         static_cast<int>(ui_->ComboBoxSteps->count()));
+  // The map list starts with the empty entry that shows the chart.
+  qCInfo(FilesLog, "maps %s: %d maps", qPrintable(Absolute(figures)),
+         static_cast<int>(ui_->ComboBoxFig->count() - 1));
 }
 
 void TForm1::CreateChartViews() {
