@@ -63,8 +63,8 @@ done
 # What the window lists, from the package's own files.
 grep -qE "^korvex.files: lecture $dir/lecture\.txt: [1-9][0-9]* slides$" "$log" ||
   { cat "$log" >&2; fail "the window lists no slides of $dir/lecture.txt"; }
-grep -qx "korvex.files: maps $dir/Fig: $maps maps" "$log" ||
-  { cat "$log" >&2; fail "the window does not list the $maps maps of $dir/Fig"; }
+grep -qx "korvex.files: maps $dir/Fig: $maps maps, $maps readable" "$log" ||
+  { cat "$log" >&2; fail "the window does not list the $maps maps of $dir/Fig, each readable"; }
 
 # Closed as a user closes it; the program must end by itself, with status 0.
 "$tools/korvex-close" "$main" || fail "could not ask the window to close"

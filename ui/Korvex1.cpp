@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QListView>
 #include <QLoggingCategory>
@@ -157,9 +158,19 @@ void TForm1::FormCreate() {
   LoadFigures(figures.isEmpty() ? QStringLiteral("Fig") : figures);
   qCInfo(FilesLog, "lecture %s: %d slides", qPrintable(Absolute(lectureFile)),
          static_cast<int>(ui_->ComboBoxSteps->count()));
-  // The map list starts with the empty entry that shows the chart.
-  qCInfo(FilesLog, "maps %s: %d maps", qPrintable(Absolute(figures)),
-         static_cast<int>(ui_->ComboBoxFig->count() - 1));
+  if (FilesLog().isInfoEnabled()) {
+    // The map list starts with the empty entry that shows the chart. A map counts as readable
+    // when Qt's GIF reader takes its header (the plugin comes with the Qt GUI library).
+    const QComboBox& maps = *ui_->ComboBoxFig;
+    int readable = 0;
+    for (int i = 1; i < maps.count(); ++i) {
+      QImageReader reader(FigureFolder() + QLatin1Char('/') + maps.itemText(i) +
+                          QStringLiteral(".gif"), "gif");
+      if (reader.canRead()) ++readable;
+    }
+    qCInfo(FilesLog, "maps %s: %d maps, %d readable", qPrintable(Absolute(figures)),
+           static_cast<int>(maps.count() - 1), readable);
+  }
 }
 
 void TForm1::CreateChartViews() {
