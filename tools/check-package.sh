@@ -50,9 +50,11 @@ log="$work/stderr.log"
 (cd "$work/elsewhere" && QT_LOGGING_RULES="korvex.files.info=true" exec "$root/usr/bin/korvex") \
   2>"$log" &
 pid=$!
+# The main window of this process: --all wants both conditions (xdotool's default is either),
+# and the windows of tests running beside this one on the display are titled Korvex too.
 main=""
 for _ in $(seq 600); do
-  main=$(xdotool search --onlyvisible --pid "$pid" --name '^Korvex$' 2>/dev/null | head -n1 || true)
+  main=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Korvex$' 2>/dev/null | head -n1 || true)
   [ -n "$main" ] && break
   kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the program ended while starting"; }
   sleep 0.1
@@ -69,7 +71,14 @@ grep -qx "korvex.files: maps $dir/Fig: $maps maps, $maps readable" "$log" ||
 # Closed as a user closes it; the program must end by itself, with status 0.
 "$tools/korvex-close" "$main" || fail "could not ask the window to close"
 for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { cat "$log" >&2; fail "the program did not end within 30 s of closing"; }
+if kill -0 "$pid" 2>/dev/null; then
+  cat "$log" >&2
+  echo "check-package: windows of the program still there:" >&2
+  for w in $(xdotool search --pid "$pid" 2>/dev/null || true); do
+    echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | grep -o 'Map State: .*')" >&2
+  done
+  fail "the program did not end within 30 s of closing"
+fi
 status=0
 wait "$pid" || status=$?
 pid=""
