@@ -16,6 +16,7 @@
 #include "ui/Parsing.h"
 #include "ui/TAboutForm.h"
 #include "ui/TFormParam.h"
+#include "ui/Version.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(korvex::ProgramTitle));
   QApplication::setApplicationDisplayName(QString::fromUtf8(korvex::ProgramTitle));
+  QApplication::setApplicationVersion(QString::fromLatin1(korvex::ProgramVersion));
   try {
     korvex::InitDecimalSeparatorFromLocale();
     int result = 0;

@@ -4,8 +4,10 @@
 #   Release, the build users run, with each test process's address space capped.
 # Missing Debian packages are installed first, and the package list is checked against what
 # the build found. OpenGL tests run under an Xvfb of their own. Between the two runs, the
-# sanitized program gets 500 random events (tools/monkey.sh). Before any build, tools/check-layers.sh
-# proves that no file includes a header of a higher layer.
+# sanitized program gets 500 random events (tools/monkey.sh). The Release run also makes the
+# Debian package and starts the program from it, unpacked into a fresh folder (ctest
+# PackageBuilds and PackageStartsFromItsFolder, tools/check-package.sh). Before any build,
+# tools/check-layers.sh proves that no file includes a header of a higher layer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-packages.sh"

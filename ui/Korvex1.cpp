@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QFileInfo>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -37,6 +40,19 @@
 #include "ui_TForm1.h"
 
 namespace korvex {
+
+namespace {
+
+// Where the lecture and the maps were found and how many the window lists: silent unless
+// QT_LOGGING_RULES="korvex.files.info=true" (tools/check-package.sh starts the installed program
+// so and reads the lines).
+Q_LOGGING_CATEGORY(FilesLog, "korvex.files", QtWarningMsg)
+
+QString Absolute(const QString& path) {
+  return path.isEmpty() ? QStringLiteral("(none)") : QFileInfo(path).absoluteFilePath();
+}
+
+}  // namespace
 
 TForm1* Form1 = nullptr;
 TVisStructure* Structure1 = nullptr;
@@ -141,6 +157,21 @@ void TForm1::FormCreate() {
 
   const QString figures = LocateShipped(QStringLiteral("Fig"));
   LoadFigures(figures.isEmpty() ? QStringLiteral("Fig") : figures);
+  qCInfo(FilesLog, "lecture %s: %d slides", qPrintable(Absolute(lectureFile)),
+         static_cast<int>(ui_->ComboBoxSteps->count()));
+  if (FilesLog().isInfoEnabled()) {
+    // The map list starts with the empty entry that shows the chart. A map counts as readable
+    // when Qt's GIF reader takes its header (the plugin comes with the Qt GUI library).
+    const QComboBox& maps = *ui_->ComboBoxFig;
+    int readable = 0;
+    for (int i = 1; i < maps.count(); ++i) {
+      QImageReader reader(FigureFolder() + QLatin1Char('/') + maps.itemText(i) +
+                          QStringLiteral(".gif"), "gif");
+      if (reader.canRead()) ++readable;
+    }
+    qCInfo(FilesLog, "maps %s: %d maps, %d readable", qPrintable(Absolute(figures)),
+           static_cast<int>(maps.count() - 1), readable);
+  }
 }
 
 void TForm1::CreateChartViews() {

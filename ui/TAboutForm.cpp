@@ -5,6 +5,7 @@
 #include "ui/Command.h"
 #include "ui/FormScale.h"
 #include "ui/Pictures.h"
+#include "ui/Version.h"
 #include "ui_TAboutForm.h"
 
 namespace korvex {
@@ -19,6 +20,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
   ui_->ProgramIcon->setPixmap(LatticePicture(92, 123));
   ui_->ProgramIcon2->setPixmap(EwaldPicture(92, 123));
   ui_->Image1->setPixmap(MapPicture(92, 92));
+  // This build's release, from CMake, below the "v.1.11" that the charts' credit line shows too.
+  ui_->LabelProgramVersion->setText(QStringLiteral("Korvex %1").arg(QLatin1String(ProgramVersion)));
   ui_->ProgramIcon->installEventFilter(this);
   ui_->ProgramIcon2->installEventFilter(this);
   connect(ui_->OK, &QPushButton::clicked, this, &QDialog::accept);

@@ -536,6 +536,17 @@ TEST(FormCreateTest, LectureAndFiguresBesideTheProgramsData) {
   QDir::setCurrent(previous);
 }
 
+// The about box names the release CMake builds (the package's version) and keeps the
+// credit line's "v.1.11"; the release fits its label.
+TEST_F(WindowTest, AboutShowsTheRelease) {
+  const Ui::TAboutForm& a = about->Controls();
+  EXPECT_EQ(a.LabelVersion->text(), QString::fromUtf8(CreditLine2));
+  const QLabel& release = *a.LabelProgramVersion;
+  EXPECT_EQ(release.text(), QStringLiteral("Korvex " KORVEX_PROJECT_VERSION));
+  EXPECT_LE(QFontMetrics(release.font()).horizontalAdvance(release.text()), TextRoom(release));
+  EXPECT_FALSE(release.geometry().intersects(a.OK->geometry()));
+}
+
 TEST_F(WindowTest, AboutPicturesSwap) {
   const Ui::TAboutForm& a = about->Controls();
   EXPECT_FALSE(a.ProgramIcon->isHidden());
