@@ -48,40 +48,64 @@ std::vector<std::array<unsigned, 2>> UniqueEdges(const std::vector<TPrimMesh::TF
 }
 
 // The cells of a height field as drawn at this scale: cells under kMergedCellPixels are merged
-// k by k (through the true grid nodes), k up to 8; a block with a hole inside keeps its cells
-// as they are. A merged cell is at most twice that size, so a sphere of 300 pixels' radius
-// drawn from such cells departs from the true outline by less than a pixel (chord 48 px,
-// sagitta 48^2 / (8 * 300) = 0.96 px). Finer cells cost the software renderers one
-// triangle setup each without changing the picture.
+// k by k (through the true grid nodes), k up to 8. A block with a hole inside is split in four,
+// and so on down to single cells, so that the cells along the hole stay merged as far as they
+// are whole. A merged cell is at most twice
+// that size, so a sphere of 300 pixels' radius drawn from such cells departs from the true
+// outline by less than a pixel (chord 48 px, sagitta 48^2 / (8 * 300) = 0.96 px). Finer cells
+// cost the software renderers one triangle setup each without changing the picture.
 constexpr double kMergedCellPixels = 24;
-std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, double pixelsPerUnit) {
+
+size_t MergeFactor(const TSurfaceGrid& g, double pixelsPerUnit) {
   const size_t nx = g.Xs.size(), nz = g.Zs.size();
-  if (nx <= 2 || nz <= 2) return g.Cells;
+  if (nx <= 2 || nz <= 2) return 1;
   const double cellPx = std::min((g.Xs.back() - g.Xs.front()) / static_cast<double>(nx - 1),
                                  (g.Zs.back() - g.Zs.front()) / static_cast<double>(nz - 1)) *
                         pixelsPerUnit;
   // Clamped in floating point: cells of a fraction of a pixel give a ratio far beyond any
   // integer, whose conversion would be undefined.
   const double ratio = kMergedCellPixels / cellPx;
-  const size_t k = !(cellPx > 0) || !(ratio >= 1) ? 1 : ratio >= 8 ? 8 : static_cast<size_t>(ratio);
-  if (k <= 1) return g.Cells;
+  return !(cellPx > 0) || !(ratio >= 1) ? 1 : ratio >= 8 ? 8 : static_cast<size_t>(ratio);
+}
+
+enum class TBlockSide { Whole, Cut, Outside };
+TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, size_t z1);
+
+// The merged cells to draw. With cut given (a shaped surface), the blocks that an edge or a
+// crease of the shape crosses go there as [x0, x1, z0, z1] instead, whole blocks of k by k
+// cells at most, so that a cut costs no more faces than the block it crosses.
+std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std::vector<std::array<size_t, 4>>* cut) {
+  if (k <= 1 && cut == nullptr) return g.Cells;
+  const size_t nx = g.Xs.size(), nz = g.Zs.size();
   std::vector<std::array<int, 4>> cells;
-  for (size_t ix = 0; ix + 1 < nx; ix += k)
-    for (size_t iz = 0; iz + 1 < nz; iz += k) {
-      const size_t x1 = std::min(ix + k, nx - 1), z1 = std::min(iz + k, nz - 1);
-      bool full = true;
-      for (size_t a = ix; a <= x1 && full; ++a)
-        for (size_t c = iz; c <= z1 && full; ++c) full = g.NodeIndex(a, c) >= 0;
-      if (full) {
-        cells.push_back({g.NodeIndex(ix, iz), g.NodeIndex(x1, iz), g.NodeIndex(x1, z1), g.NodeIndex(ix, z1)});
-        continue;
+  if (nx < 2 || nz < 2) return cells;
+  // The whole cells of [x0, x1) x [z0, z1): one face when all are whole, else the four quarters.
+  const auto emit = [&](auto&& self, size_t x0, size_t x1, size_t z0, size_t z1) -> void {
+    if (x0 >= x1 || z0 >= z1) return;
+    bool full = true;
+    for (size_t a = x0; a < x1 && full; ++a)
+      for (size_t c = z0; c < z1 && full; ++c) full = g.IsCell(a, c);
+    if (full) {
+      cells.push_back({g.NodeIndex(x0, z0), g.NodeIndex(x1, z0), g.NodeIndex(x1, z1), g.NodeIndex(x0, z1)});
+      return;
+    }
+    if (x1 - x0 == 1 && z1 - z0 == 1) return;
+    const size_t xm = x0 + (x1 - x0 + 1) / 2, zm = z0 + (z1 - z0 + 1) / 2;
+    self(self, x0, xm, z0, zm);
+    self(self, xm, x1, z0, zm);
+    self(self, xm, x1, zm, z1);
+    self(self, x0, xm, zm, z1);
+  };
+  const size_t step = std::max<size_t>(k, 1);
+  for (size_t ix = 0; ix + 1 < nx; ix += step)
+    for (size_t iz = 0; iz + 1 < nz; iz += step) {
+      const size_t x1 = std::min(ix + step, nx - 1), z1 = std::min(iz + step, nz - 1);
+      if (cut != nullptr) {
+        const TBlockSide side = BlockSide(g, ix, x1, iz, z1);
+        if (side == TBlockSide::Cut) cut->push_back({ix, x1, iz, z1});
+        if (side != TBlockSide::Whole) continue;
       }
-      for (size_t a = ix; a < x1; ++a)
-        for (size_t c = iz; c < z1; ++c) {
-          const std::array<int, 4> q = {g.NodeIndex(a, c), g.NodeIndex(a + 1, c), g.NodeIndex(a + 1, c + 1),
-                                        g.NodeIndex(a, c + 1)};
-          if (q[0] >= 0 && q[1] >= 0 && q[2] >= 0 && q[3] >= 0) cells.push_back(q);
-        }
+      emit(emit, ix, x1, iz, z1);
     }
   return cells;
 }
@@ -115,18 +139,121 @@ int SurfaceTransparency(const TCustom3DSurfaceSeries& s, const TChartLook& look)
   return s.LatticePlanes() ? std::max(t, look.PlaneTransparency) : t;
 }
 
+// A point of the x-z plane of a height field.
+struct TFlat {
+  double x, z;
+  bool node;  // a grid node on a side of a block, not one of its corners
+};
+
+// The part of a polygon where keep * g >= 0 (Sutherland-Hodgman against a curve). Where a side
+// crosses the curve the crossing is found by bisection of g along the side and placed at the
+// end of the last bracket on the kept side, so that a part takes its heights from its own side
+// of a crease where the surface jumps.
+std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g, double keep) {
+  std::vector<TFlat> out;
+  const size_t n = poly.size();
+  if (n == 0) return out;
+  std::vector<char> in(n);
+  for (size_t i = 0; i < n; ++i) in[i] = keep * g(poly[i].x, poly[i].z) >= 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TFlat& p = poly[i];
+    const TFlat& q = poly[(i + 1) % n];
+    if (in[i]) out.push_back(p);
+    if (in[i] == in[(i + 1) % n]) continue;
+    double a = in[i] ? 0.0 : 1.0, b = 1 - a;  // a on the kept side
+    for (int step = 0; step < 30; ++step) {
+      const double m = (a + b) / 2;
+      (keep * g(p.x + m * (q.x - p.x), p.z + m * (q.z - p.z)) >= 0 ? a : b) = m;
+    }
+    out.push_back({p.x + a * (q.x - p.x), p.z + a * (q.z - p.z), false});
+  }
+  return out;
+}
+
+// Whether the block [x0, x1] x [z0, z1] of grid lines meets an edge or a crease of the shape
+// (a node of it outside, or a crease with nodes on both sides), or lies wholly outside.
+TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, size_t z1) {
+  const size_t nz = g.Zs.size();
+  std::uint32_t all = ~0u, any = 0;
+  for (size_t a = x0; a <= x1; ++a)
+    for (size_t c = z0; c <= z1; ++c) {
+      all &= g.Sides[a * nz + c];
+      any |= g.Sides[a * nz + c];
+    }
+  if ((any & 1u) == 0) return TBlockSide::Outside;
+  return (all & 1u) == 0 || ((all ^ any) & ~1u) != 0 ? TBlockSide::Cut : TBlockSide::Whole;
+}
+
+// A block that an edge or a crease of the shape crosses, as drawn: the block's outline (with the
+// grid nodes on its sides, so that a curve that enters and leaves one side is seen) clipped to
+// the inside and split along each crease that crosses it, with the nodes between the block's
+// corners taken out again and heights from the shape. Each part is a fan of quadrilaterals (and
+// a triangle where its corners are odd); the pen traces the parts' sides.
+void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
+                 size_t z1, int alpha, const TChartLook& look, bool traced) {
+  const TSurfaceShape& shape = *s.Shape();
+  std::vector<TFlat> outline;
+  for (size_t a = x0; a < x1; ++a) outline.push_back({g.Xs[a], g.Zs[z0], a != x0});
+  for (size_t c = z0; c < z1; ++c) outline.push_back({g.Xs[x1], g.Zs[c], c != z0});
+  for (size_t a = x1; a > x0; --a) outline.push_back({g.Xs[a], g.Zs[z1], a != x1});
+  for (size_t c = z1; c > z0; --c) outline.push_back({g.Xs[x0], g.Zs[c], c != z1});
+  std::vector<std::vector<TFlat>> parts{ClipAlong(outline, shape.Inside, 1)};
+  const size_t nz = g.Zs.size();
+  const size_t creases = std::min<size_t>(shape.Creases.size(), 31);
+  for (size_t c = 0; c < creases; ++c) {
+    const std::uint32_t bit = 2u << c;
+    bool on = false, off = false;
+    for (size_t a = x0; a <= x1; ++a)
+      for (size_t b = z0; b <= z1; ++b) (g.Sides[a * nz + b] & bit ? on : off) = true;
+    if (!on || !off) continue;
+    std::vector<std::vector<TFlat>> split;
+    for (const auto& part : parts)
+      for (double keep : {1.0, -1.0}) {
+        std::vector<TFlat> piece = ClipAlong(part, shape.Creases[c], keep);
+        if (piece.size() >= 3) split.push_back(std::move(piece));
+      }
+    parts = std::move(split);
+  }
+  for (auto& part : parts) {
+    std::erase_if(part, [](const TFlat& p) { return p.node; });
+    const unsigned n = static_cast<unsigned>(part.size());
+    if (n < 3) continue;
+    const unsigned first = static_cast<unsigned>(m.Vertices.size());
+    for (const TFlat& p : part) {
+      const double y = shape.Height(p.x, p.z);
+      m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
+      m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
+    }
+    for (unsigned i = 1; i + 1 < n; i += 2) {
+      if (i + 2 < n)
+        m.Faces.push_back({{first, first + i, first + i + 1, first + i + 2}, 4});
+      else
+        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3});
+    }
+    if (traced)
+      for (unsigned i = 0; i < n; ++i) m.Edges.push_back({first + i, first + (i + 1) % n});
+  }
+}
+
 void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit, const TChartLook& look) {
   const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, DrawnCells(s.Grid(), pixelsPerUnit), alpha, look);
+  const TSurfaceGrid& g = s.Grid();
+  const size_t k = MergeFactor(g, pixelsPerUnit);
+  const bool shaped = s.Shape() != nullptr && !g.Sides.empty() && s.Shape()->Height;
+  // The blocks an edge or a crease crosses are cut; the rest are drawn as merged cells.
+  std::vector<std::array<size_t, 4>> cut;
+  AddFaces(m, s, DrawnCells(g, k, shaped ? &cut : nullptr), alpha, look);
   m.Smooth = true;
   m.Seams = !s.FastBrush();
-  if (s.Pen().Drawn()) {
+  const bool traced = s.Pen().Drawn();
+  if (traced) {
     m.Pen = {true, Rgba(s.Pen().Color, 255, look), PenWidth(s.Pen().Width, look), s.Pen().Style};
     m.Edges = UniqueEdges(m.Faces);
   }
+  for (const auto& b : cut) AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced);
 }
 
 void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, const TChartLook& look) {
