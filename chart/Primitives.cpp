@@ -142,30 +142,51 @@ int SurfaceTransparency(const TCustom3DSurfaceSeries& s, const TChartLook& look)
 // A point of the x-z plane of a height field.
 struct TFlat {
   double x, z;
-  bool node;  // a grid node on a side of a block, not one of its corners
+  bool between;  // a grid node on a side of a block, not one of its corners
+  long node;     // the grid node it is (index into TSurfaceGrid::Sides), -1 for a cut point
 };
 
-// The part of a polygon where keep * g >= 0 (Sutherland-Hodgman against a curve). Where a side
-// crosses the curve the crossing is found by bisection of g along the side and placed at the
-// end of the last bracket on the kept side, so that a part takes its heights from its own side
-// of a crease where the surface jumps.
-std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g, double keep) {
+// The part of a polygon on one side of a curve g = 0 (Sutherland-Hodgman against it): where
+// g >= 0 for keep > 0, where g < 0 otherwise, so that the two parts share no point. Where a
+// side crosses the curve the crossing is found by regula falsi on g along the side and placed
+// at the end of the last bracket on the kept side, so that a part takes its heights from its
+// own side of a crease where the surface jumps. At grid nodes the side is the grid's bit.
+std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g, double keep,
+                             const TSurfaceGrid& grid, std::uint32_t bit) {
   std::vector<TFlat> out;
   const size_t n = poly.size();
   if (n == 0) return out;
+  const auto kept = [keep](double v) { return (v >= 0) == (keep > 0); };
   std::vector<char> in(n);
-  for (size_t i = 0; i < n; ++i) in[i] = keep * g(poly[i].x, poly[i].z) >= 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TFlat& p = poly[i];
+    in[i] = p.node >= 0 ? ((grid.Sides[static_cast<size_t>(p.node)] & bit) != 0) == (keep > 0) : kept(g(p.x, p.z));
+  }
   for (size_t i = 0; i < n; ++i) {
     const TFlat& p = poly[i];
     const TFlat& q = poly[(i + 1) % n];
     if (in[i]) out.push_back(p);
     if (in[i] == in[(i + 1) % n]) continue;
-    double a = in[i] ? 0.0 : 1.0, b = 1 - a;  // a on the kept side
-    for (int step = 0; step < 30; ++step) {
-      const double m = (a + b) / 2;
-      (keep * g(p.x + m * (q.x - p.x), p.z + m * (q.z - p.z)) >= 0 ? a : b) = m;
+    // Regula falsi (Illinois) on the bracket [a, b] along p -> q, a on the kept side.
+    const auto at = [&](double f) { return g(p.x + f * (q.x - p.x), p.z + f * (q.z - p.z)); };
+    double a = in[i] ? 0.0 : 1.0, b = 1 - a;
+    double ga = at(a), gb = at(b);
+    int lastMoved = 0;
+    for (int step = 0; step < 40 && std::fabs(b - a) > 1e-7; ++step) {
+      double m = ga != gb ? a + (b - a) * ga / (ga - gb) : (a + b) / 2;
+      if (!(m > std::min(a, b) && m < std::max(a, b))) m = (a + b) / 2;
+      const double gm = at(m);
+      if (kept(gm)) {
+        a = m, ga = gm;
+        if (lastMoved == 1) gb /= 2;
+        lastMoved = 1;
+      } else {
+        b = m, gb = gm;
+        if (lastMoved == -1) ga /= 2;
+        lastMoved = -1;
+      }
     }
-    out.push_back({p.x + a * (q.x - p.x), p.z + a * (q.z - p.z), false});
+    out.push_back({p.x + a * (q.x - p.x), p.z + a * (q.z - p.z), false, -1});
   }
   return out;
 }
@@ -192,13 +213,16 @@ TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, siz
 void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
                  size_t z1, int alpha, const TChartLook& look, bool traced) {
   const TSurfaceShape& shape = *s.Shape();
-  std::vector<TFlat> outline;
-  for (size_t a = x0; a < x1; ++a) outline.push_back({g.Xs[a], g.Zs[z0], a != x0});
-  for (size_t c = z0; c < z1; ++c) outline.push_back({g.Xs[x1], g.Zs[c], c != z0});
-  for (size_t a = x1; a > x0; --a) outline.push_back({g.Xs[a], g.Zs[z1], a != x1});
-  for (size_t c = z1; c > z0; --c) outline.push_back({g.Xs[x0], g.Zs[c], c != z1});
-  std::vector<std::vector<TFlat>> parts{ClipAlong(outline, shape.Inside, 1)};
   const size_t nz = g.Zs.size();
+  std::vector<TFlat> outline;
+  const auto node = [&](size_t a, size_t c, bool between) {
+    outline.push_back({g.Xs[a], g.Zs[c], between, static_cast<long>(a * nz + c)});
+  };
+  for (size_t a = x0; a < x1; ++a) node(a, z0, a != x0);
+  for (size_t c = z0; c < z1; ++c) node(x1, c, c != z0);
+  for (size_t a = x1; a > x0; --a) node(a, z1, a != x1);
+  for (size_t c = z1; c > z0; --c) node(x0, c, c != z1);
+  std::vector<std::vector<TFlat>> parts{ClipAlong(outline, shape.Inside, 1, g, 1u)};
   const size_t creases = std::min<size_t>(shape.Creases.size(), 31);
   for (size_t c = 0; c < creases; ++c) {
     const std::uint32_t bit = 2u << c;
@@ -209,13 +233,13 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
     std::vector<std::vector<TFlat>> split;
     for (const auto& part : parts)
       for (double keep : {1.0, -1.0}) {
-        std::vector<TFlat> piece = ClipAlong(part, shape.Creases[c], keep);
+        std::vector<TFlat> piece = ClipAlong(part, shape.Creases[c], keep, g, bit);
         if (piece.size() >= 3) split.push_back(std::move(piece));
       }
     parts = std::move(split);
   }
   for (auto& part : parts) {
-    std::erase_if(part, [](const TFlat& p) { return p.node; });
+    std::erase_if(part, [](const TFlat& p) { return p.between; });
     const unsigned n = static_cast<unsigned>(part.size());
     if (n < 3) continue;
     const unsigned first = static_cast<unsigned>(m.Vertices.size());
