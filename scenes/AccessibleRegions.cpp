@@ -191,35 +191,34 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
     }
   }
 
-  // For the plane of incidence: the bounds of the Bragg and Laue regions.
-  const TField t = [k](double x, double y) { return BoundsAt(x, y, k).t; };
-  const TField grazing = [k](double x, double y) { return BoundsAt(x, y, k).grazing; };
-  const TField low = [k](double x, double y) { return BoundsAt(x, y, k).low; };
-  const TField upper = [k](double x, double y) { return BoundsAt(x, y, k).e; };
-  const TField laueTop = [k](double x, double y) { return BoundsAt(x, y, k).u1; };
-  const TRegionSurface dwn{c.SeriesSurfDwn,
-                           [k](double x, double y) {
-                             const TBounds b = BoundsAt(x, y, k);
-                             return b.d1 ? RootOrZero(b.t) : 0.0;
-                           },
-                           {t}};
-  const TRegionSurface kh0{c.SeriesSurfKh0, [grazing](double x, double y) { return RootOrZero(grazing(x, y)); },
-                           {grazing}};
-  const TRegionSurface k00{c.SeriesSurfK00,
-                           [k](double x, double y) {
-                             const TBounds b = BoundsAt(x, y, k);
-                             return b.d1 && b.t >= 0 ? -std::sqrt(b.t) : RootOrZero(b.low);
-                           },
-                           {t, low}};
-  const TRegionSurface up{c.SeriesSurfUp, [upper](double x, double y) { return RootOrZero(upper(x, y)); }, {upper}};
-  const TRegionSurface laueKh{c.SeriesLaueKh, [laueTop](double x, double y) { return RootOrZero(laueTop(x, y)); },
-                              {laueTop}};
+  // For the plane of incidence: the bounds of the Bragg and Laue regions, each a height from
+  // the squares of heights at the point.
+  using THeight = double (*)(const TBounds&);
+  const THeight dwnHeight = [](const TBounds& b) { return b.d1 ? RootOrZero(b.t) : 0.0; };
+  const THeight kh0Height = [](const TBounds& b) { return RootOrZero(b.grazing); };
+  const THeight k00Height = [](const TBounds& b) { return b.d1 && b.t >= 0 ? -std::sqrt(b.t) : RootOrZero(b.low); };
+  const THeight upHeight = [](const TBounds& b) { return RootOrZero(b.e); };
+  const THeight laueHeight = [](const TBounds& b) { return RootOrZero(b.u1); };
+  const auto at = [k](THeight height) { return [k, height](double x, double y) { return height(BoundsAt(x, y, k)); }; };
+  const auto square = [k](double TBounds::*member) {
+    return [k, member](double x, double y) { return BoundsAt(x, y, k).*member; };
+  };
+  const TField t = [k](double x, double y) { return 2 * k * std::fabs(x) - x * x - y * y; };
+  const TRegionSurface dwn{c.SeriesSurfDwn, at(dwnHeight), {t}};
+  const TRegionSurface kh0{c.SeriesSurfKh0, at(kh0Height), {square(&TBounds::grazing)}};
+  const TRegionSurface k00{c.SeriesSurfK00, at(k00Height), {t, square(&TBounds::low)}};
+  const TRegionSurface up{c.SeriesSurfUp, at(upHeight), {square(&TBounds::e)}};
+  const TRegionSurface laueKh{c.SeriesLaueKh, at(laueHeight), {square(&TBounds::u1)}};
   for (int32_t i = -2 * small; i <= 2 * big; ++i) {
     const double x = i * d;
     for (int32_t j = -wide * big; j <= wide * small; ++j) {
       const double y = j * d;
-      for (const TRegionSurface* r : {&dwn, &kh0, &k00, &up}) recip::AddSurfacePoint(*r->Series, x, y, r->Height(x, y));
-      if (BoundsAt(x, y, k).d1) recip::AddSurfacePoint(*laueKh.Series, x, y, laueKh.Height(x, y));
+      const TBounds b = BoundsAt(x, y, k);
+      recip::AddSurfacePoint(*c.SeriesSurfDwn, x, y, dwnHeight(b));
+      recip::AddSurfacePoint(*c.SeriesSurfKh0, x, y, kh0Height(b));
+      recip::AddSurfacePoint(*c.SeriesSurfK00, x, y, k00Height(b));
+      recip::AddSurfacePoint(*c.SeriesSurfUp, x, y, upHeight(b));
+      if (b.d1) recip::AddSurfacePoint(*c.SeriesLaueKh, x, y, laueHeight(b));
     }
     const double v = RootOrZero(k2 - x * x);
     recip::AddSurfacePoint(*c.SeriesLaueKh, x, -k, v);
