@@ -248,11 +248,16 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
       m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
       m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
     }
+    // Fan faces from corner 0; their sides from corner 0 to an inner corner are no outline.
     for (unsigned i = 1; i + 1 < n; i += 2) {
-      if (i + 2 < n)
-        m.Faces.push_back({{first, first + i, first + i + 1, first + i + 2}, 4});
-      else
-        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3});
+      const unsigned char fromFirst = i == 1 ? 1 : 0;
+      if (i + 2 < n) {
+        const unsigned char back = i + 2 == n - 1 ? 8 : 0;
+        m.Faces.push_back({{first, first + i, first + i + 1, first + i + 2}, 4,
+                           static_cast<unsigned char>(fromFirst | 2 | 4 | back)});
+      } else {
+        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3, static_cast<unsigned char>(fromFirst | 2 | 4)});
+      }
     }
     if (traced)
       for (unsigned i = 0; i < n; ++i) m.Edges.push_back({first + i, first + (i + 1) % n});

@@ -151,7 +151,25 @@ TEST(Primitives, ShapedSurfaceIsCutAlongItsEdgeAndCreaseInTheBlocksTheyCross) {
   }
   // Whole blocks stay merged: fewer faces than the 100-odd cells the circle alone crosses.
   EXPECT_LT(m.Faces.size(), 100u);
-  EXPECT_FALSE(m.Edges.empty());
+  // The pen traces block sides, the edge and the crease, never a diagonal that fills a part:
+  // neither as a traced edge (OpenGL) nor as an outlined side of a face (canvas).
+  const auto onCurve = [=](const std::array<double, 3>& v) {
+    return std::fabs(std::hypot(v[0], v[2]) - r) < 1e-7 || std::fabs(v[0] - crease) < 1e-7;
+  };
+  const auto traceable = [&](unsigned a, unsigned b) {
+    const auto &p = m.Vertices[a], &q = m.Vertices[b];
+    return (p[0] == q[0] && onGrid(p[0])) || (p[2] == q[2] && onGrid(p[2])) || (onCurve(p) && onCurve(q));
+  };
+  ASSERT_FALSE(m.Edges.empty());
+  for (const auto& e : m.Edges) EXPECT_TRUE(traceable(e[0], e[1]));
+  int outlined = 0;
+  for (const auto& f : m.Faces)
+    for (unsigned i = 0; i < f.Count; ++i)
+      if (f.Outline & (1u << i)) {
+        ++outlined;
+        EXPECT_TRUE(traceable(f.V[i], f.V[(i + 1) % f.Count]));
+      }
+  EXPECT_GT(outlined, 0);
 }
 
 TEST(Primitives, VectorsCarryTheirArrowheadsAtTheTips) {
