@@ -211,7 +211,7 @@ TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, siz
 // corners taken out again and heights from the shape. Each part is a fan of quadrilaterals (and
 // a triangle where its corners are odd); the pen traces the parts' sides.
 void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
-                 size_t z1, int alpha, const TChartLook& look, bool traced) {
+                 size_t z1, int alpha, const TChartLook& look, bool traced, const std::array<bool, 4>& traceSides) {
   const TSurfaceShape& shape = *s.Shape();
   const size_t nz = g.Zs.size();
   std::vector<TFlat> outline;
@@ -248,19 +248,35 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
       m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
       m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
     }
-    // Fan faces from corner 0; their sides from corner 0 to an inner corner are no outline.
+    // Which sides of the part the pen traces: all but those along a side of the block that
+    // the neighbouring block traces already.
+    std::vector<char> outer(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const TFlat &p = part[i], &q = part[(i + 1) % n];
+      const bool along[4] = {p.x == g.Xs[x0] && q.x == g.Xs[x0], p.x == g.Xs[x1] && q.x == g.Xs[x1],
+                             p.z == g.Zs[z0] && q.z == g.Zs[z0], p.z == g.Zs[z1] && q.z == g.Zs[z1]};
+      outer[i] = 1;
+      for (int side = 0; side < 4; ++side)
+        if (along[side] && !traceSides[static_cast<size_t>(side)]) outer[i] = 0;
+      if (traced && outer[i]) m.Edges.push_back({first + i, first + (i + 1) % n});
+    }
+    // Fan faces from corner 0; their sides from corner 0 to an inner corner are no outline. A
+    // part of three or four corners is one face with all its sides outlined: the canvas draws it
+    // as one piece, the few sides it shares with a neighbour twice.
+    const auto bit = [&](unsigned side, unsigned char value) -> unsigned char {
+      return n <= 4 || outer[side] ? value : 0;
+    };
     for (unsigned i = 1; i + 1 < n; i += 2) {
-      const unsigned char fromFirst = i == 1 ? 1 : 0;
+      const unsigned char fromFirst = i == 1 ? bit(0, 1) : 0;
       if (i + 2 < n) {
-        const unsigned char back = i + 2 == n - 1 ? 8 : 0;
+        const unsigned char back = i + 2 == n - 1 ? bit(n - 1, 8) : 0;
         m.Faces.push_back({{first, first + i, first + i + 1, first + i + 2}, 4,
-                           static_cast<unsigned char>(fromFirst | 2 | 4 | back)});
+                           static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(i + 1, 4) | back)});
       } else {
-        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3, static_cast<unsigned char>(fromFirst | 2 | 4)});
+        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3,
+                           static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(n - 1, 4))});
       }
     }
-    if (traced)
-      for (unsigned i = 0; i < n; ++i) m.Edges.push_back({first + i, first + (i + 1) % n});
   }
 }
 
@@ -282,7 +298,19 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
     m.Pen = {true, Rgba(s.Pen().Color, 255, look), PenWidth(s.Pen().Width, look), s.Pen().Style};
     m.Edges = UniqueEdges(m.Faces);
   }
-  for (const auto& b : cut) AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced);
+  // A side between two cut blocks is traced by the block right of it or above it; a side
+  // next to a whole block by that block; a side on the border of the grid by the cut block.
+  const size_t nx = g.Xs.size(), nz = g.Zs.size();
+  const auto cutAt = [&](size_t a0, size_t a1, size_t c0, size_t c1) {
+    return BlockSide(g, a0, a1, c0, c1) != TBlockSide::Whole;
+  };
+  for (const auto& b : cut) {
+    const std::array<bool, 4> sides = {b[0] == 0 || cutAt(b[0] - std::min(k, b[0]), b[0], b[2], b[3]),
+                                       b[1] + 1 >= nx,
+                                       b[2] == 0 || cutAt(b[0], b[1], b[2] - std::min(k, b[2]), b[2]),
+                                       b[3] + 1 >= nz};
+    AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced, sides);
+  }
 }
 
 void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, const TChartLook& look) {
