@@ -113,9 +113,9 @@ std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std:
 // Faces over points of a surface series; only the points they use become vertices.
 template <size_t N>
 void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vector<std::array<int, N>>& faces,
-              int alpha, const TChartLook& look) {
+              int alpha, const TChartLook& look, std::vector<int>& vid) {
   const auto& pts = s.Points();
-  std::vector<int> vid(pts.size(), -1);
+  vid.assign(pts.size(), -1);
   mesh.Faces.reserve(faces.size());
   for (const auto& f : faces) {
     TPrimMesh::TFace face{{0, 0, 0, 0}, static_cast<unsigned char>(N)};
@@ -211,7 +211,8 @@ TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, siz
 // corners taken out again and heights from the shape. Each part is a fan of quadrilaterals (and
 // a triangle where its corners are odd); the pen traces the parts' sides.
 void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
-                 size_t z1, int alpha, const TChartLook& look, bool traced, const std::array<bool, 4>& traceSides) {
+                 size_t z1, int alpha, const TChartLook& look, bool traced, const std::array<bool, 4>& traceSides,
+                 std::vector<int>& vid) {
   const TSurfaceShape& shape = *s.Shape();
   const size_t nz = g.Zs.size();
   std::vector<TFlat> outline;
@@ -242,11 +243,27 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
     std::erase_if(part, [](const TFlat& p) { return p.between; });
     const unsigned n = static_cast<unsigned>(part.size());
     if (n < 3) continue;
-    const unsigned first = static_cast<unsigned>(m.Vertices.size());
-    for (const TFlat& p : part) {
-      const double y = shape.Height(p.x, p.z);
-      m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
-      m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
+    // A corner at a grid node shares the node's vertex with the merged cells beside it, so the
+    // surface stays one smooth mesh; a cut point is a vertex of its own.
+    std::vector<unsigned> at(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const TFlat& p = part[i];
+      const int point = p.node >= 0 ? g.PointAt[static_cast<size_t>(p.node)] : -1;
+      if (point >= 0 && vid[static_cast<size_t>(point)] >= 0) {
+        at[i] = static_cast<unsigned>(vid[static_cast<size_t>(point)]);
+        continue;
+      }
+      at[i] = static_cast<unsigned>(m.Vertices.size());
+      if (point >= 0) {
+        vid[static_cast<size_t>(point)] = static_cast<int>(at[i]);
+        const TChartPoint& q = s.Points()[static_cast<size_t>(point)];
+        m.Vertices.push_back({q.X, q.Y, q.Z});
+        m.Colors.push_back(Rgba(s.FillColor(point), alpha, look));
+      } else {
+        const double y = shape.Height(p.x, p.z);
+        m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
+        m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
+      }
     }
     // Which sides of the part the pen traces: all but those along a side of the block that
     // the neighbouring block traces already.
@@ -258,7 +275,7 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
       outer[i] = 1;
       for (int side = 0; side < 4; ++side)
         if (along[side] && !traceSides[static_cast<size_t>(side)]) outer[i] = 0;
-      if (traced && outer[i]) m.Edges.push_back({first + i, first + (i + 1) % n});
+      if (traced && outer[i]) m.Edges.push_back({at[i], at[(i + 1) % n]});
     }
     // Fan faces from corner 0; their sides from corner 0 to an inner corner are no outline. A
     // part of three or four corners is one face with all its sides outlined: the canvas draws it
@@ -270,10 +287,10 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
       const unsigned char fromFirst = i == 1 ? bit(0, 1) : 0;
       if (i + 2 < n) {
         const unsigned char back = i + 2 == n - 1 ? bit(n - 1, 8) : 0;
-        m.Faces.push_back({{first, first + i, first + i + 1, first + i + 2}, 4,
+        m.Faces.push_back({{at[0], at[i], at[i + 1], at[i + 2]}, 4,
                            static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(i + 1, 4) | back)});
       } else {
-        m.Faces.push_back({{first, first + i, first + i + 1, 0}, 3,
+        m.Faces.push_back({{at[0], at[i], at[i + 1], 0}, 3,
                            static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(n - 1, 4))});
       }
     }
@@ -290,7 +307,8 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
   const bool shaped = s.Shape() != nullptr && !g.Sides.empty() && s.Shape()->Height;
   // The blocks an edge or a crease crosses are cut; the rest are drawn as merged cells.
   std::vector<std::array<size_t, 4>> cut;
-  AddFaces(m, s, DrawnCells(g, k, shaped ? &cut : nullptr), alpha, look);
+  std::vector<int> vid;
+  AddFaces(m, s, DrawnCells(g, k, shaped ? &cut : nullptr), alpha, look, vid);
   m.Smooth = true;
   m.Seams = !s.FastBrush();
   const bool traced = s.Pen().Drawn();
@@ -309,7 +327,7 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
                                        b[1] + 1 >= nx,
                                        b[2] == 0 || cutAt(b[0], b[1], b[2] - std::min(k, b[2]), b[2]),
                                        b[3] + 1 >= nz};
-    AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced, sides);
+    AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced, sides, vid);
   }
 }
 
@@ -320,7 +338,8 @@ void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, con
   if (alpha == 0) return;
   const auto& t = s.Triangulation();
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, t.Triangles, alpha, look);
+  std::vector<int> vid;
+  AddFaces(m, s, t.Triangles, alpha, look, vid);
   m.Seams = true;
   if (s.Pen().Drawn()) {
     const TRgba pen = Rgba(s.Pen().Color, 255, look);
