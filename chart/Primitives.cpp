@@ -48,40 +48,64 @@ std::vector<std::array<unsigned, 2>> UniqueEdges(const std::vector<TPrimMesh::TF
 }
 
 // The cells of a height field as drawn at this scale: cells under kMergedCellPixels are merged
-// k by k (through the true grid nodes), k up to 8; a block with a hole inside keeps its cells
-// as they are. A merged cell is at most twice that size, so a sphere of 300 pixels' radius
-// drawn from such cells departs from the true outline by less than a pixel (chord 48 px,
-// sagitta 48^2 / (8 * 300) = 0.96 px). Finer cells cost the software renderers one
-// triangle setup each without changing the picture.
+// k by k (through the true grid nodes), k up to 8. A block with a hole inside is split in four,
+// and so on down to single cells, so that the cells along the hole stay merged as far as they
+// are whole. A merged cell is at most twice
+// that size, so a sphere of 300 pixels' radius drawn from such cells departs from the true
+// outline by less than a pixel (chord 48 px, sagitta 48^2 / (8 * 300) = 0.96 px). Finer cells
+// cost the software renderers one triangle setup each without changing the picture.
 constexpr double kMergedCellPixels = 24;
-std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, double pixelsPerUnit) {
+
+size_t MergeFactor(const TSurfaceGrid& g, double pixelsPerUnit) {
   const size_t nx = g.Xs.size(), nz = g.Zs.size();
-  if (nx <= 2 || nz <= 2) return g.Cells;
+  if (nx <= 2 || nz <= 2) return 1;
   const double cellPx = std::min((g.Xs.back() - g.Xs.front()) / static_cast<double>(nx - 1),
                                  (g.Zs.back() - g.Zs.front()) / static_cast<double>(nz - 1)) *
                         pixelsPerUnit;
   // Clamped in floating point: cells of a fraction of a pixel give a ratio far beyond any
   // integer, whose conversion would be undefined.
   const double ratio = kMergedCellPixels / cellPx;
-  const size_t k = !(cellPx > 0) || !(ratio >= 1) ? 1 : ratio >= 8 ? 8 : static_cast<size_t>(ratio);
-  if (k <= 1) return g.Cells;
+  return !(cellPx > 0) || !(ratio >= 1) ? 1 : ratio >= 8 ? 8 : static_cast<size_t>(ratio);
+}
+
+enum class TBlockSide { Whole, Cut, Outside };
+TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, size_t z1);
+
+// The merged cells to draw. With cut given (a shaped surface), the blocks that an edge or a
+// crease of the shape crosses go there as [x0, x1, z0, z1] instead, whole blocks of k by k
+// cells at most, so that a cut costs no more faces than the block it crosses.
+std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std::vector<std::array<size_t, 4>>* cut) {
+  if (k <= 1 && cut == nullptr) return g.Cells;
+  const size_t nx = g.Xs.size(), nz = g.Zs.size();
   std::vector<std::array<int, 4>> cells;
-  for (size_t ix = 0; ix + 1 < nx; ix += k)
-    for (size_t iz = 0; iz + 1 < nz; iz += k) {
-      const size_t x1 = std::min(ix + k, nx - 1), z1 = std::min(iz + k, nz - 1);
-      bool full = true;
-      for (size_t a = ix; a <= x1 && full; ++a)
-        for (size_t c = iz; c <= z1 && full; ++c) full = g.NodeIndex(a, c) >= 0;
-      if (full) {
-        cells.push_back({g.NodeIndex(ix, iz), g.NodeIndex(x1, iz), g.NodeIndex(x1, z1), g.NodeIndex(ix, z1)});
-        continue;
+  if (nx < 2 || nz < 2) return cells;
+  // The whole cells of [x0, x1) x [z0, z1): one face when all are whole, else the four quarters.
+  const auto emit = [&](auto&& self, size_t x0, size_t x1, size_t z0, size_t z1) -> void {
+    if (x0 >= x1 || z0 >= z1) return;
+    bool full = true;
+    for (size_t a = x0; a < x1 && full; ++a)
+      for (size_t c = z0; c < z1 && full; ++c) full = g.IsCell(a, c);
+    if (full) {
+      cells.push_back({g.NodeIndex(x0, z0), g.NodeIndex(x1, z0), g.NodeIndex(x1, z1), g.NodeIndex(x0, z1)});
+      return;
+    }
+    if (x1 - x0 == 1 && z1 - z0 == 1) return;
+    const size_t xm = x0 + (x1 - x0 + 1) / 2, zm = z0 + (z1 - z0 + 1) / 2;
+    self(self, x0, xm, z0, zm);
+    self(self, xm, x1, z0, zm);
+    self(self, xm, x1, zm, z1);
+    self(self, x0, xm, zm, z1);
+  };
+  const size_t step = std::max<size_t>(k, 1);
+  for (size_t ix = 0; ix + 1 < nx; ix += step)
+    for (size_t iz = 0; iz + 1 < nz; iz += step) {
+      const size_t x1 = std::min(ix + step, nx - 1), z1 = std::min(iz + step, nz - 1);
+      if (cut != nullptr) {
+        const TBlockSide side = BlockSide(g, ix, x1, iz, z1);
+        if (side == TBlockSide::Cut) cut->push_back({ix, x1, iz, z1});
+        if (side != TBlockSide::Whole) continue;
       }
-      for (size_t a = ix; a < x1; ++a)
-        for (size_t c = iz; c < z1; ++c) {
-          const std::array<int, 4> q = {g.NodeIndex(a, c), g.NodeIndex(a + 1, c), g.NodeIndex(a + 1, c + 1),
-                                        g.NodeIndex(a, c + 1)};
-          if (q[0] >= 0 && q[1] >= 0 && q[2] >= 0 && q[3] >= 0) cells.push_back(q);
-        }
+      emit(emit, ix, x1, iz, z1);
     }
   return cells;
 }
@@ -89,9 +113,9 @@ std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, double pixelsP
 // Faces over points of a surface series; only the points they use become vertices.
 template <size_t N>
 void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vector<std::array<int, N>>& faces,
-              int alpha, const TChartLook& look) {
+              int alpha, const TChartLook& look, std::vector<int>& vid) {
   const auto& pts = s.Points();
-  std::vector<int> vid(pts.size(), -1);
+  vid.assign(pts.size(), -1);
   mesh.Faces.reserve(faces.size());
   for (const auto& f : faces) {
     TPrimMesh::TFace face{{0, 0, 0, 0}, static_cast<unsigned char>(N)};
@@ -115,17 +139,195 @@ int SurfaceTransparency(const TCustom3DSurfaceSeries& s, const TChartLook& look)
   return s.LatticePlanes() ? std::max(t, look.PlaneTransparency) : t;
 }
 
+// A point of the x-z plane of a height field.
+struct TFlat {
+  double x, z;
+  bool between;  // a grid node on a side of a block, not one of its corners
+  long node;     // the grid node it is (index into TSurfaceGrid::Sides), -1 for a cut point
+};
+
+// The part of a polygon on one side of a curve g = 0 (Sutherland-Hodgman against it): where
+// g >= 0 for keep > 0, where g < 0 otherwise, so that the two parts share no point. Where a
+// side crosses the curve the crossing is found by regula falsi on g along the side and placed
+// at the end of the last bracket on the kept side, so that a part takes its heights from its
+// own side of a crease where the surface jumps. At grid nodes the side is the grid's bit.
+std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g, double keep,
+                             const TSurfaceGrid& grid, std::uint32_t bit) {
+  std::vector<TFlat> out;
+  const size_t n = poly.size();
+  if (n == 0) return out;
+  const auto kept = [keep](double v) { return (v >= 0) == (keep > 0); };
+  std::vector<char> in(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TFlat& p = poly[i];
+    in[i] = p.node >= 0 ? ((grid.Sides[static_cast<size_t>(p.node)] & bit) != 0) == (keep > 0) : kept(g(p.x, p.z));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const TFlat& p = poly[i];
+    const TFlat& q = poly[(i + 1) % n];
+    if (in[i]) out.push_back(p);
+    if (in[i] == in[(i + 1) % n]) continue;
+    // Regula falsi (Illinois) on the bracket [a, b] along p -> q, a on the kept side.
+    const auto at = [&](double f) { return g(p.x + f * (q.x - p.x), p.z + f * (q.z - p.z)); };
+    double a = in[i] ? 0.0 : 1.0, b = 1 - a;
+    double ga = at(a), gb = at(b);
+    int lastMoved = 0;
+    for (int step = 0; step < 40 && std::fabs(b - a) > 1e-7; ++step) {
+      double m = ga != gb ? a + (b - a) * ga / (ga - gb) : (a + b) / 2;
+      if (!(m > std::min(a, b) && m < std::max(a, b))) m = (a + b) / 2;
+      const double gm = at(m);
+      if (kept(gm)) {
+        a = m, ga = gm;
+        if (lastMoved == 1) gb /= 2;
+        lastMoved = 1;
+      } else {
+        b = m, gb = gm;
+        if (lastMoved == -1) ga /= 2;
+        lastMoved = -1;
+      }
+    }
+    out.push_back({p.x + a * (q.x - p.x), p.z + a * (q.z - p.z), false, -1});
+  }
+  return out;
+}
+
+// Whether the block [x0, x1] x [z0, z1] of grid lines meets an edge or a crease of the shape
+// (a node of it outside, or a crease with nodes on both sides), or lies wholly outside.
+TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, size_t z1) {
+  const size_t nz = g.Zs.size();
+  std::uint32_t all = ~0u, any = 0;
+  for (size_t a = x0; a <= x1; ++a)
+    for (size_t c = z0; c <= z1; ++c) {
+      all &= g.Sides[a * nz + c];
+      any |= g.Sides[a * nz + c];
+    }
+  if ((any & 1u) == 0) return TBlockSide::Outside;
+  return (all & 1u) == 0 || ((all ^ any) & ~1u) != 0 ? TBlockSide::Cut : TBlockSide::Whole;
+}
+
+// A block that an edge or a crease of the shape crosses, as drawn: the block's outline (with the
+// grid nodes on its sides, so that a curve that enters and leaves one side is seen) clipped to
+// the inside and split along each crease that crosses it, with the nodes between the block's
+// corners taken out again and heights from the shape. Each part is a fan of quadrilaterals (and
+// a triangle where its corners are odd); the pen traces the parts' sides.
+void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
+                 size_t z1, int alpha, const TChartLook& look, bool traced, const std::array<bool, 4>& traceSides,
+                 std::vector<int>& vid) {
+  const TSurfaceShape& shape = *s.Shape();
+  const size_t nz = g.Zs.size();
+  std::vector<TFlat> outline;
+  const auto node = [&](size_t a, size_t c, bool between) {
+    outline.push_back({g.Xs[a], g.Zs[c], between, static_cast<long>(a * nz + c)});
+  };
+  for (size_t a = x0; a < x1; ++a) node(a, z0, a != x0);
+  for (size_t c = z0; c < z1; ++c) node(x1, c, c != z0);
+  for (size_t a = x1; a > x0; --a) node(a, z1, a != x1);
+  for (size_t c = z1; c > z0; --c) node(x0, c, c != z1);
+  std::vector<std::vector<TFlat>> parts{ClipAlong(outline, shape.Inside, 1, g, 1u)};
+  const size_t creases = std::min<size_t>(shape.Creases.size(), 31);
+  for (size_t c = 0; c < creases; ++c) {
+    const std::uint32_t bit = 2u << c;
+    bool on = false, off = false;
+    for (size_t a = x0; a <= x1; ++a)
+      for (size_t b = z0; b <= z1; ++b) (g.Sides[a * nz + b] & bit ? on : off) = true;
+    if (!on || !off) continue;
+    std::vector<std::vector<TFlat>> split;
+    for (const auto& part : parts)
+      for (double keep : {1.0, -1.0}) {
+        std::vector<TFlat> piece = ClipAlong(part, shape.Creases[c], keep, g, bit);
+        if (piece.size() >= 3) split.push_back(std::move(piece));
+      }
+    parts = std::move(split);
+  }
+  for (auto& part : parts) {
+    std::erase_if(part, [](const TFlat& p) { return p.between; });
+    const unsigned n = static_cast<unsigned>(part.size());
+    if (n < 3) continue;
+    // A corner at a grid node shares the node's vertex with the merged cells beside it, so the
+    // surface stays one smooth mesh; a cut point is a vertex of its own.
+    std::vector<unsigned> at(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const TFlat& p = part[i];
+      const int point = p.node >= 0 ? g.PointAt[static_cast<size_t>(p.node)] : -1;
+      if (point >= 0 && vid[static_cast<size_t>(point)] >= 0) {
+        at[i] = static_cast<unsigned>(vid[static_cast<size_t>(point)]);
+        continue;
+      }
+      at[i] = static_cast<unsigned>(m.Vertices.size());
+      if (point >= 0) {
+        vid[static_cast<size_t>(point)] = static_cast<int>(at[i]);
+        const TChartPoint& q = s.Points()[static_cast<size_t>(point)];
+        m.Vertices.push_back({q.X, q.Y, q.Z});
+        m.Colors.push_back(Rgba(s.FillColor(point), alpha, look));
+      } else {
+        const double y = shape.Height(p.x, p.z);
+        m.Vertices.push_back({p.x, std::isfinite(y) ? y : 0.0, p.z});
+        m.Colors.push_back(Rgba(s.ColorAtHeight(y), alpha, look));
+      }
+    }
+    // Which sides of the part the pen traces: all but those along a side of the block that
+    // the neighbouring block traces already.
+    std::vector<char> outer(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const TFlat &p = part[i], &q = part[(i + 1) % n];
+      const bool along[4] = {p.x == g.Xs[x0] && q.x == g.Xs[x0], p.x == g.Xs[x1] && q.x == g.Xs[x1],
+                             p.z == g.Zs[z0] && q.z == g.Zs[z0], p.z == g.Zs[z1] && q.z == g.Zs[z1]};
+      outer[i] = 1;
+      for (int side = 0; side < 4; ++side)
+        if (along[side] && !traceSides[static_cast<size_t>(side)]) outer[i] = 0;
+      if (traced && outer[i]) m.Edges.push_back({at[i], at[(i + 1) % n]});
+    }
+    // Fan faces from corner 0; their sides from corner 0 to an inner corner are no outline. A
+    // part of three or four corners is one face with all its sides outlined: the canvas draws it
+    // as one piece, the few sides it shares with a neighbour twice.
+    const auto bit = [&](unsigned side, unsigned char value) -> unsigned char {
+      return n <= 4 || outer[side] ? value : 0;
+    };
+    for (unsigned i = 1; i + 1 < n; i += 2) {
+      const unsigned char fromFirst = i == 1 ? bit(0, 1) : 0;
+      if (i + 2 < n) {
+        const unsigned char back = i + 2 == n - 1 ? bit(n - 1, 8) : 0;
+        m.Faces.push_back({{at[0], at[i], at[i + 1], at[i + 2]}, 4,
+                           static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(i + 1, 4) | back)});
+      } else {
+        m.Faces.push_back({{at[0], at[i], at[i + 1], 0}, 3,
+                           static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(n - 1, 4))});
+      }
+    }
+  }
+}
+
 void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit, const TChartLook& look) {
   const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, DrawnCells(s.Grid(), pixelsPerUnit), alpha, look);
+  const TSurfaceGrid& g = s.Grid();
+  const size_t k = MergeFactor(g, pixelsPerUnit);
+  const bool shaped = s.Shape() != nullptr && !g.Sides.empty() && s.Shape()->Height;
+  // The blocks an edge or a crease crosses are cut; the rest are drawn as merged cells.
+  std::vector<std::array<size_t, 4>> cut;
+  std::vector<int> vid;
+  AddFaces(m, s, DrawnCells(g, k, shaped ? &cut : nullptr), alpha, look, vid);
   m.Smooth = true;
   m.Seams = !s.FastBrush();
-  if (s.Pen().Drawn()) {
+  const bool traced = s.Pen().Drawn();
+  if (traced) {
     m.Pen = {true, Rgba(s.Pen().Color, 255, look), PenWidth(s.Pen().Width, look), s.Pen().Style};
     m.Edges = UniqueEdges(m.Faces);
+  }
+  // A side between two cut blocks is traced by the block right of it or above it; a side
+  // next to a whole block by that block; a side on the border of the grid by the cut block.
+  const size_t nx = g.Xs.size(), nz = g.Zs.size();
+  const auto cutAt = [&](size_t a0, size_t a1, size_t c0, size_t c1) {
+    return BlockSide(g, a0, a1, c0, c1) != TBlockSide::Whole;
+  };
+  for (const auto& b : cut) {
+    const std::array<bool, 4> sides = {b[0] == 0 || cutAt(b[0] - std::min(k, b[0]), b[0], b[2], b[3]),
+                                       b[1] + 1 >= nx,
+                                       b[2] == 0 || cutAt(b[0], b[1], b[2] - std::min(k, b[2]), b[2]),
+                                       b[3] + 1 >= nz};
+    AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced, sides, vid);
   }
 }
 
@@ -136,7 +338,8 @@ void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, con
   if (alpha == 0) return;
   const auto& t = s.Triangulation();
   TPrimMesh& m = out.Mesh;
-  AddFaces(m, s, t.Triangles, alpha, look);
+  std::vector<int> vid;
+  AddFaces(m, s, t.Triangles, alpha, look, vid);
   m.Seams = true;
   if (s.Pen().Drawn()) {
     const TRgba pen = Rgba(s.Pen().Color, 255, look);

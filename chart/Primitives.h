@@ -69,6 +69,9 @@ struct TPrimMesh {
   struct TFace {
     std::array<unsigned, 4> V;
     unsigned char Count;  // 3 or 4
+    // Bit k set: the side from corner k to corner k + 1 is part of the outline the pen traces.
+    // A face cut from a larger polygon leaves its inner sides out.
+    unsigned char Outline = 0x0F;
   };
   std::vector<std::array<double, 3>> Vertices;
   std::vector<TRgba> Colors;  // per vertex

@@ -77,7 +77,8 @@ TColor TChartSeries::ValueColor(int i) const {
 }
 
 void TChartSeries::Clear() {
-  if (Points_.empty()) return;
+  const bool extra = PointsCleared();
+  if (Points_.empty() && !extra) return;
   Points_.clear();
   DataChanged();
 }
@@ -217,6 +218,10 @@ void TCustom3DSurfaceSeries::SetFastBrush(bool fast) {
 
 TColor TCustom3DSurfaceSeries::FillColor(int i) const {
   if (!UseColorRange_) return ValueColor(i);
+  return RangeColor(YValue(i));
+}
+
+TColor TCustom3DSurfaceSeries::RangeColor(double y) const {
   if (RangeRevision_ != DataRevision()) {
     RangeRevision_ = DataRevision();
     bool any = false;
@@ -229,7 +234,6 @@ TColor TCustom3DSurfaceSeries::FillColor(int i) const {
     if (!any) RangeLo_ = RangeHi_ = 0;
   }
   const double lo = RangeLo_, hi = RangeHi_;
-  const double y = YValue(i);
   const double t = (hi > lo && std::isfinite(y)) ? (y - lo) / (hi - lo) : 0.0;
   auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
   return RGBColor(mix(RedOf(StartColor_), RedOf(EndColor_)), mix(GreenOf(StartColor_), GreenOf(EndColor_)),
@@ -283,15 +287,44 @@ const TSurfaceGrid& TSurfaceSeries::Grid() const {
     if (!Finite3(p.X, p.Y, p.Z)) continue;
     g.PointAt[NearestIndex(g.Xs, p.X) * g.Zs.size() + NearestIndex(g.Zs, p.Z)] = static_cast<int>(i);
   }
+  if (g.Xs.size() > 1 && g.Zs.size() > 1) g.InCells.assign((g.Xs.size() - 1) * (g.Zs.size() - 1), 0);
   for (size_t ix = 0; ix + 1 < g.Xs.size(); ++ix)
     for (size_t iz = 0; iz + 1 < g.Zs.size(); ++iz) {
       const std::array<int, 4> c = {g.NodeIndex(ix, iz), g.NodeIndex(ix + 1, iz), g.NodeIndex(ix + 1, iz + 1),
                                     g.NodeIndex(ix, iz + 1)};
-      if (c[0] >= 0 && c[1] >= 0 && c[2] >= 0 && c[3] >= 0) g.Cells.push_back(c);
+      if (c[0] >= 0 && c[1] >= 0 && c[2] >= 0 && c[3] >= 0) {
+        g.Cells.push_back(c);
+        g.InCells[ix * (g.Zs.size() - 1) + iz] = 1;
+      }
     }
+  if (Shape_ && Shape_->Inside) {
+    const size_t creases = std::min<size_t>(Shape_->Creases.size(), 31);
+    g.Sides.assign(g.Xs.size() * g.Zs.size(), 0);
+    for (size_t ix = 0; ix < g.Xs.size(); ++ix)
+      for (size_t iz = 0; iz < g.Zs.size(); ++iz) {
+        const double x = g.Xs[ix], z = g.Zs[iz];
+        std::uint32_t side = Shape_->Inside(x, z) >= 0 ? 1u : 0u;
+        for (size_t c = 0; c < creases; ++c)
+          if (Shape_->Creases[c](x, z) >= 0) side |= 2u << c;
+        g.Sides[ix * g.Zs.size() + iz] = side;
+      }
+  }
   Grid_ = std::move(g);
   return Grid_;
 }
+
+void TSurfaceSeries::SetShape(std::shared_ptr<const TSurfaceShape> shape) {
+  Shape_ = std::move(shape);
+  DataChanged();
+}
+
+bool TSurfaceSeries::PointsCleared() {
+  const bool any = Shape_ != nullptr;
+  Shape_.reset();
+  return any;
+}
+
+TColor TSurfaceSeries::ColorAtHeight(double y) const { return UseColorRange() ? RangeColor(y) : SeriesColor(); }
 
 TTriSurfaceSeries::TTriSurfaceSeries(TChart* owner) : TCustom3DSurfaceSeries(owner) {
   Border_.Color = clWhite;

@@ -4,6 +4,8 @@
 // (SetParentChart); a series created with an owner chart is destroyed with it.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,8 @@ class TChartSeries {
   explicit TChartSeries(TChart* owner);
   void AddPoint(TChartPoint p);
   void DataChanged();
+  // Called by Clear() for data a series keeps beside its points; true when there was some.
+  virtual bool PointsCleared() { return false; }
   void StyleChanged();
 
  private:
@@ -247,6 +251,11 @@ class TCustom3DSurfaceSeries : public TChartSeries {
   TColor FillColor(int i) const;
 
  protected:
+  // The colour range at height y (over the range of the points' heights).
+  TColor RangeColor(double y) const;
+
+ public:
+ protected:
   explicit TCustom3DSurfaceSeries(TChart* owner);
 
  private:
@@ -267,6 +276,24 @@ struct TSurfaceGrid {
   int NodeIndex(size_t ix, size_t iz) const { return PointAt[ix * Zs.size() + iz]; }
   // Cells whose four corners all have points, as point indices (x0z0, x1z0, x1z1, x0z1).
   std::vector<std::array<int, 4>> Cells;
+  // (Xs.size() - 1) * (Zs.size() - 1): 1 for the cells in Cells.
+  std::vector<char> InCells;
+  bool IsCell(size_t ix, size_t iz) const { return InCells[ix * (Zs.size() - 1) + iz] != 0; }
+  // With a shape (TSurfaceShape), for each node as NodeIndex counts them: bit 0 set inside the
+  // surface, bit c + 1 set where crease c is not negative. Empty without a shape.
+  std::vector<std::uint32_t> Sides;
+};
+
+// The true shape of a height field that its grid cannot follow, in chart axes: the height y
+// at any (x, z), where the surface ends (Inside(x, z) < 0 outside it) and the curves where its
+// formula changes (each crease function changes sign there). The faces that an edge or a crease
+// crosses are cut along it, at the size they are drawn, with heights from Height; the grid
+// nodes outside are to be left out of the points.
+struct TSurfaceShape {
+  using TField = std::function<double(double x, double z)>;
+  TField Height;
+  TField Inside;
+  std::vector<TField> Creases;  // at most 31
 };
 
 // Height field: points arranged by their x and z values into a grid, each grid cell a
@@ -286,7 +313,17 @@ class TSurfaceSeries : public TCustom3DSurfaceSeries {
   // where two points share a node the later one counts.
   const TSurfaceGrid& Grid() const;
 
+  // The true shape the grid samples (none: the cells are drawn as they are). Clear() drops it.
+  void SetShape(std::shared_ptr<const TSurfaceShape> shape);
+  const TSurfaceShape* Shape() const { return Shape_.get(); }
+  // The fill colour at height y, as FillColor gives it for a point in the series colour.
+  TColor ColorAtHeight(double y) const;
+
+ protected:
+  bool PointsCleared() override;
+
  private:
+  std::shared_ptr<const TSurfaceShape> Shape_;
   bool IrregularGrid_ = false;
   TChartBrush SideBrush_;
   mutable TSurfaceGrid Grid_;

@@ -26,7 +26,10 @@ void DrawClassicalSpheres(TSceneContext& scene, const TVisStructure& structure);
 // SeriesLaueKh) with y within 1.01 K, or 2.02 K with "Square". With "1/8" only x >= 0,
 // y <= 0. SeriesTor3 and SeriesTor4 are left empty. Below the crystal surface outside the two
 // grazing circles the lower Laue bound follows the SeriesSurfKh0 height, the lowest exit that
-// still leaves downward, so the bound is continuous at the circles.
+// still leaves downward, so the bound is continuous at the circles. Each surface also gets its
+// shape (TSurfaceShape): the chart draws it only inside the circle of the limiting sphere in
+// the crystal surface and cuts the cells along that circle and along the curves where its
+// formula changes, so no square brim shows past the sphere and no edge steps along the grid.
 void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure& structure);
 
 // The Ewald sphere of the incident wave: an aqua bubble of radius K at -K0 in SeriesSphereKh,

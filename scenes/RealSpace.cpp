@@ -1,6 +1,7 @@
 #include "scenes/RealSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -230,6 +231,76 @@ void DrawRealAxes(TSceneContext& scene, const TVisStructure& s) {
   AddArrow(axes, {0, 1.25 * e.y, 0}, {0, -1.1 * e.y, 0}, "Y", clBlack);
 }
 
+namespace {
+
+// The section of the plane n . r = -md with the block: the points where it meets the block's
+// edges, each once (a plane through a corner meets several edges there).
+std::vector<TVector> PlaneSection(const TBlockCorners& cs, const TVector& n, double md) {
+  std::vector<TVector> points;
+  for (const auto& e : BlockEdges) {
+    const TVector& a = cs[static_cast<size_t>(e[0])];
+    const TVector& b = cs[static_cast<size_t>(e[1])];
+    const TVector ab = b - a;
+    const double delta = Dot(ab, n);
+    if (std::fabs(delta) < Tolerance) continue;  // the edge is parallel to the plane
+    const TVector p = a + (-(Dot(n, a) + md) / delta) * ab;
+    bool inside;
+    if (std::fabs(b.x - a.x) >= Tolerance) {
+      inside = Within(p.x, a.x, b.x);
+    } else if (std::fabs(b.y - a.y) >= Tolerance) {
+      inside = Within(p.y, a.y, b.y);
+    } else {
+      inside = Within(p.z, a.z, b.z);
+    }
+    if (!inside) continue;
+    const TVector chart = ToChart(p);
+    bool seen = false;
+    for (const TVector& q : points) {
+      const TVector c = ToChart(q);
+      seen = seen || (SameValue(c.x, chart.x) && SameValue(c.y, chart.y) && SameValue(c.z, chart.z));
+    }
+    if (!seen) points.push_back(p);
+  }
+  return points;
+}
+
+// A convex section split at the crystal surface z = 0 into its parts below and above, each a
+// polygon: the section's points in order round their centre in the plane of normal n, cut
+// where a side crosses the surface. A section that does not rise above the surface by more
+// than the tolerance (a point, a line, one lying in the surface) stays whole below.
+std::array<std::vector<TVector>, 2> SplitAtSurface(std::vector<TVector> section, const TVector& n) {
+  double rise = -INFINITY, depth = INFINITY;
+  for (const TVector& p : section) rise = std::max(rise, p.z), depth = std::min(depth, p.z);
+  if (section.size() < 3 || !(rise > Tolerance)) return {std::move(section), {}};
+  if (!(depth < -Tolerance)) return {std::vector<TVector>{}, std::move(section)};
+  TVector centre{};
+  for (const TVector& p : section) centre = centre + (1.0 / static_cast<double>(section.size())) * p;
+  // Two directions in the plane.
+  TVector u = std::fabs(n.x) < 0.9 ? TVector{1, 0, 0} : TVector{0, 1, 0};
+  u = u - Dot(u, n) * n;
+  u = (1 / Length(u)) * u;
+  TVector w;
+  Cross(n.x, n.y, n.z, u.x, u.y, u.z, w.x, w.y, w.z);
+  const auto angle = [&](const TVector& p) { return std::atan2(Dot(p - centre, w), Dot(p - centre, u)); };
+  std::sort(section.begin(), section.end(), [&](const TVector& a, const TVector& b) { return angle(a) < angle(b); });
+  std::array<std::vector<TVector>, 2> parts;  // below, above
+  for (size_t i = 0; i < section.size(); ++i) {
+    const TVector& p = section[i];
+    const TVector& q = section[(i + 1) % section.size()];
+    (p.z > 0 ? parts[1] : parts[0]).push_back(p);
+    if (p.z == 0) parts[1].push_back(p);
+    if ((p.z < 0 && q.z > 0) || (p.z > 0 && q.z < 0)) {
+      TVector x = p + (p.z / (p.z - q.z)) * (q - p);
+      x.z = 0;
+      parts[0].push_back(x);
+      parts[1].push_back(x);
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
 void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorners& corners) {
   TChartCatalogue& c = scene.Charts;
   TPoolRange& surfaces = scene.Pool.PlaneSurfaces;
@@ -264,8 +335,9 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
   // on a slab whose top face lies at z = 0 it reaches above the surface.
   TBlockCorners lifted = corners;
   const double lift = 0.2 * (s.VecA.z + s.VecB.z + s.VecC.z);
+  bool anyLifted = false;
   for (TVector& p : lifted) {
-    if (p.z == 0) p.z = lift;
+    if (p.z == 0 && lift != 0) p.z = lift, anyLifted = true;
   }
 
   // Planes -M..M, of which only those that can meet the block are visited.
@@ -288,50 +360,33 @@ void DrawPlanes(TSceneContext& scene, const TVisStructure& s, const TBlockCorner
         surfaces[TPoolRange::Capacity - 1]->Count() >= SharedSurfacePointLimit) {
       break;
     }
-    const TBlockCorners& cs = m == 0 ? lifted : corners;
     const double md = static_cast<double>(m) * d;
-    TTriSurfaceSeries* surface = nullptr;
-    int32_t planeFirst = 0;  // the first point of this plane in surface
-    for (const auto& e : BlockEdges) {
-      const TVector& a = cs[static_cast<size_t>(e[0])];
-      const TVector& b = cs[static_cast<size_t>(e[1])];
-      const TVector ab = b - a;
-      const double delta = Dot(ab, n);
-      if (std::fabs(delta) < Tolerance) continue;  // the edge is parallel to the plane
-      const TVector p = a + (-(Dot(n, a) + md) / delta) * ab;
-      bool inside;
-      if (std::fabs(b.x - a.x) >= Tolerance) {
-        inside = Within(p.x, a.x, b.x);
-      } else if (std::fabs(b.y - a.y) >= Tolerance) {
-        inside = Within(p.y, a.y, b.y);
-      } else {
-        inside = Within(p.z, a.z, b.z);
-      }
-      if (!inside) continue;
-
-      if (surface == nullptr) {
-        if (surfaces.Counter < TPoolRange::Capacity - 1) {
-          surface = AddPlaneSurface(scene, s);
-          if (demonstrate && md > Tolerance && md <= reach + Tolerance && beamsUsable) {
-            // Only the beams of the first plane are named: the others are the same beams.
-            DrawWaveDemonstration(scene, s, n, md, bragg, m == 1);
-          }
-        } else {
-          surface = static_cast<TTriSurfaceSeries*>(surfaces[surfaces.Counter]);
+    // The section of plane m with the block. The plane through the origin is drawn in two
+    // parts: its section with the block, and the part of its section with the lifted block that
+    // rises above the crystal surface. Neither crosses the surface, so a renderer that paints
+    // what lies behind the surface first never mixes the two (no saw teeth of the plane
+    // poking through the top face).
+    std::array<std::vector<TVector>, 2> parts{PlaneSection(corners, n, md), {}};
+    if (m == 0 && anyLifted) parts = SplitAtSurface(PlaneSection(lifted, n, md), n);
+    bool first = true;
+    for (const std::vector<TVector>& part : parts) {
+      if (part.empty()) continue;
+      TTriSurfaceSeries* surface = nullptr;
+      if (surfaces.Counter < TPoolRange::Capacity - 1) {
+        surface = AddPlaneSurface(scene, s);
+        if (first && demonstrate && md > Tolerance && md <= reach + Tolerance && beamsUsable) {
+          // Only the beams of the first plane are named: the others are the same beams.
+          DrawWaveDemonstration(scene, s, n, md, bragg, m == 1);
         }
-        planeFirst = surface->Count();
+      } else {
+        surface = static_cast<TTriSurfaceSeries*>(surfaces[surfaces.Counter]);
       }
-      // The point goes in as computed, on the plane and on the block's edge: the surface
-      // triangulates in its own plane, so the plane ends exactly at the block's faces and one
-      // that lies in the block's top face shares its plane (and is drawn over it).
-      const TVector chart = ToChart(p);
-      bool seen = false;
-      // A plane through a corner meets several edges there; the corner counts once.
-      for (int32_t i = planeFirst; i < surface->Count() && !seen; ++i) {
-        seen = SameValue(surface->XValue(i), chart.x) && SameValue(surface->YValue(i), chart.y) &&
-               SameValue(surface->ZValue(i), chart.z);
-      }
-      if (!seen) AddPoint(*surface, p);
+      // The points go in as computed, on the plane and on the block's edges (or the line where
+      // the plane leaves the surface): the surface triangulates in its own plane, so the plane
+      // ends exactly at the block's faces and one that lies in the block's top face shares its
+      // plane (and is drawn over it).
+      for (const TVector& p : part) AddPoint(*surface, p);
+      first = false;
     }
   }
 

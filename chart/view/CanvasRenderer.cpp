@@ -201,6 +201,44 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
       edge = std::max(edge, std::hypot(b[0] - a[0], b[1] - a[1]));
     }
     const int n = SplitCount(edge, 40, 12);
+    // A face that is part of a larger polygon has its inner sides left out of the outline:
+    // it is filled without the pen and its outer sides are traced as lines.
+    const unsigned char all = f.Count == 4 ? 0x0F : 0x07;
+    if (m.Pen.Drawn && (f.Outline & all) != all) {
+      double w[4][3];
+      if (f.Count == 4) {
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            const double c[4][2] = {{double(i) / n, double(j) / n},
+                                    {double(i + 1) / n, double(j) / n},
+                                    {double(i + 1) / n, double(j + 1) / n},
+                                    {double(i) / n, double(j + 1) / n}};
+            for (int q = 0; q < 4; ++q)
+              for (int k = 0; k < 3; ++k) {
+                const double a = c[q][0], b = c[q][1];
+                w[q][k] = (1 - a) * (1 - b) * v[0][k] + a * (1 - b) * v[1][k] + a * b * v[2][k] + (1 - a) * b * v[3][k];
+              }
+            AddPolygon(proj, w, 4, fill, false, 0, 1, order, true);
+          }
+      } else {
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; i + j < n; ++j)
+            for (int second = 0; second < (i + j + 1 < n ? 2 : 1); ++second) {
+              const int c[3][2] = {{i + second, j}, {i + 1, j + second}, {i, j + 1}};
+              for (int q = 0; q < 3; ++q)
+                for (int k = 0; k < 3; ++k) {
+                  const double a = double(c[q][0]) / n, b = double(c[q][1]) / n;
+                  w[q][k] = (1 - a - b) * v[0][k] + a * v[1][k] + b * v[2][k];
+                }
+              AddPolygon(proj, w, 3, fill, false, 0, 1, order, true);
+            }
+      }
+      for (unsigned k = 0; k < f.Count; ++k)
+        if (f.Outline & (1u << k))
+          AddLine(proj, v[k], v[(k + 1) % f.Count], m.Pen.Color, m.Pen.Width, static_cast<unsigned char>(m.Pen.Style),
+                  static_cast<unsigned char>(TPenEndStyle::esSquare), order, true);
+      continue;
+    }
     if (f.Count == 4) {
       double w[4][3];
       if (n == 1) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 
 #include "chart/Chart.h"
@@ -107,6 +108,68 @@ TEST(Primitives, FineGridsAreMergedByTheirSizeOnScreen) {
   // A block with a hole keeps those of its cells that do not touch it: at node (0, 1) the
   // first 2 x 2 block keeps two cells, the other 63 blocks are merged.
   EXPECT_EQ(Decompose(*Grid(chart, 17, 0.01, 1), 1200).Mesh.Faces.size(), 65u);
+}
+
+// A surface with a shape ends on its edge and jumps on its crease, both cut where they cross
+// a merged block and nowhere else: a 32 x 32 grid of step 1/16 drawn 4 by 4 (96 px per unit),
+// inside the circle of radius 0.8, with height 1 beyond the crease x = 0.03 and 0 before it.
+TEST(Primitives, ShapedSurfaceIsCutAlongItsEdgeAndCreaseInTheBlocksTheyCross) {
+  TChart chart;
+  TSurfaceSeries* s = chart.CreateSeries<TSurfaceSeries>();
+  const double step = 1.0 / 16, r = 0.8, crease = 0.03;
+  const auto height = [=](double x, double) { return x >= crease ? 1.0 : 0.0; };
+  for (int i = -16; i <= 16; ++i)
+    for (int j = -16; j <= 16; ++j) s->AddXYZ(i * step, height(i * step, 0), j * step);
+  auto shape = std::make_shared<TSurfaceShape>();
+  shape->Height = height;
+  shape->Inside = [=](double x, double z) { return r * r - x * x - z * z; };
+  shape->Creases = {[=](double x, double) { return x - crease; }};
+  s->SetShape(shape);
+  s->Pen().Visible = true;
+  const TPrimMesh m = Decompose(*s, 96).Mesh;
+  const auto onGrid = [=](double v) { return std::fabs(v / step - std::round(v / step)) < 1e-9; };
+  std::vector<std::array<double, 3>> rim;
+  for (const auto& v : m.Vertices) {
+    const double rho = std::hypot(v[0], v[2]);
+    EXPECT_LE(rho, r + 1e-9) << v[0] << " " << v[2];
+    if (std::fabs(rho - r) < 1e-7) rim.push_back(v);
+    // A corner that is no grid node lies on the edge or on the crease.
+    if (!onGrid(v[0]) || !onGrid(v[2])) EXPECT_TRUE(std::fabs(rho - r) < 1e-7 || std::fabs(v[0] - crease) < 1e-7);
+  }
+  // No face spans the jump: its corners take their height from its own side.
+  for (const auto& f : m.Faces) {
+    double cx = 0;
+    for (unsigned i = 0; i < f.Count; ++i) cx += m.Vertices[f.V[i]][0] / f.Count;
+    for (unsigned i = 0; i < f.Count; ++i) EXPECT_EQ(m.Vertices[f.V[i]][1], cx > crease ? 1.0 : 0.0) << cx;
+  }
+  // The circle is followed: a corner on it within a block's diagonal of every point of it.
+  for (int a = 0; a < 64; ++a) {
+    const double t = a * 2 * 3.141592653589793 / 64, x = r * std::cos(t), z = r * std::sin(t);
+    double nearest = 1e9;
+    for (const auto& v : rim) nearest = std::min(nearest, std::hypot(v[0] - x, v[2] - z));
+    EXPECT_LT(nearest, 4 * step * std::sqrt(2.0)) << t;
+  }
+  // Whole blocks stay merged: fewer faces than the 100-odd cells the circle alone crosses.
+  EXPECT_LT(m.Faces.size(), 100u);
+  // The pen traces block sides, the edge and the crease, never a diagonal that fills a part:
+  // neither as a traced edge (OpenGL) nor as an outlined side of a face (canvas).
+  const auto onCurve = [=](const std::array<double, 3>& v) {
+    return std::fabs(std::hypot(v[0], v[2]) - r) < 1e-7 || std::fabs(v[0] - crease) < 1e-7;
+  };
+  const auto traceable = [&](unsigned a, unsigned b) {
+    const auto &p = m.Vertices[a], &q = m.Vertices[b];
+    return (p[0] == q[0] && onGrid(p[0])) || (p[2] == q[2] && onGrid(p[2])) || (onCurve(p) && onCurve(q));
+  };
+  ASSERT_FALSE(m.Edges.empty());
+  for (const auto& e : m.Edges) EXPECT_TRUE(traceable(e[0], e[1]));
+  int outlined = 0;
+  for (const auto& f : m.Faces)
+    for (unsigned i = 0; i < f.Count; ++i)
+      if (f.Outline & (1u << i)) {
+        ++outlined;
+        EXPECT_TRUE(traceable(f.V[i], f.V[(i + 1) % f.Count]));
+      }
+  EXPECT_GT(outlined, 0);
 }
 
 TEST(Primitives, VectorsCarryTheirArrowheadsAtTheTips) {

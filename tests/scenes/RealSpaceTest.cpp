@@ -324,6 +324,41 @@ TEST_F(RealScene, DefaultSlab) {
   EXPECT_NEAR(turned[4].z, -a, 1e-9);
 }
 
+// The planes of an inclined reflection end at the faces of the slab "Set hkl" draws; the plane
+// through the origin also rises above the crystal surface, as a part of its own, so that no
+// plane surface crosses the surface (the canvas paints what lies behind it first, and a plane
+// crossing it poked through the top face in saw teeth). Every point lies on the slab's faces,
+// the lifted part within the lifted block.
+TEST_F(RealScene, InclinedPlanesEndAtTheSlabAndNeverCrossItsSurface) {
+  for (const std::array<int32_t, 3> hkl : {std::array<int32_t, 3>{2, 2, 4}, {1, 1, 3}, {2, 0, 2}}) {
+    SetUp();
+    SCOPED_TRACE(testing::Message() << hkl[0] << hkl[1] << hkl[2]);
+    Settings.Hkl = hkl;
+    Recompute();
+    BeamsAndSlab(s1);
+    const TBlockCorners c = BlockCorners(Settings, s1);
+    const double half = c[0].x, depth = -c[4].z, lift = 0.2 * depth, e = 1e-9;
+    ASSERT_GT(pool.PlaneSurfaces.Count(), 3);
+    double highest = 0;
+    for (int i = 0; i < pool.PlaneSurfaces.Count(); ++i) {
+      const TTriSurfaceSeries& plane = Plane(i);
+      double lo = INFINITY, hi = -INFINITY;
+      for (int j = 0; j < plane.Count(); ++j) {
+        const TVector p = PointOf(plane, j);
+        lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+        EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.y)), half + e);
+        EXPECT_TRUE(p.z >= -depth - e && p.z <= lift + e) << p.z;
+        const bool onFace = std::fabs(std::fabs(p.x) - half) < e || std::fabs(std::fabs(p.y) - half) < e ||
+                            std::fabs(p.z) < e || std::fabs(p.z + depth) < e || std::fabs(p.z - lift) < e;
+        EXPECT_TRUE(onFace) << p.x << " " << p.y << " " << p.z;
+      }
+      EXPECT_FALSE(lo < -e && hi > e) << "plane " << i << " from " << lo << " to " << hi;
+      highest = std::max(highest, hi);
+    }
+    EXPECT_GT(highest, 0.5 * lift);  // the plane through the origin still shows above
+  }
+}
+
 TEST_F(RealScene, BeamsObeyBraggsLawAgainstTheDrawnSurface) {
   const struct {
     std::array<int32_t, 3> hkl;

@@ -14,6 +14,8 @@
 
 #include "SceneTestSupport.h"
 #include "chart/Catalogue.h"
+#include "chart/Primitives.h"
+#include "chart/Projection.h"
 #include "geometry/Reachability.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
@@ -464,6 +466,55 @@ TEST_F(RecScene, RegionGridsAndTheirExtents) {
     EXPECT_EQ(grid.Cells.size(), (grid.Xs.size() - 1) * (grid.Zs.size() - 1));
     EXPECT_TRUE(AllFinite(charts.Chart2));
   }
+}
+
+// Every region ends on the circle of the limiting sphere in the crystal surface, where each of
+// its bounds comes down to the surface. At the start size of the window (the reciprocal chart
+// 568 x 564 pixels) the outline a region is drawn with lies within a pixel of that circle at
+// height 0, in every direction in which its grid reaches the circle (the Bragg and Laue bounds
+// stop at |y| = 1.01 K and K), and nothing is drawn beyond it.
+TEST_F(RecScene, RegionsEndOnTheLimitingCircleWithinAPixel) {
+  Recompute();
+  ShowReciprocal3D(scene, s1);
+  const TProjection proj = TProjection::ForChart(charts.Chart2, 568, 564);
+  const double k = s1.WaveNumber, rim = 2 * k, pixel = 1 / proj.Scale;
+  ASSERT_GT(proj.Scale * rim, 150);  // the sphere as large as the window shows it
+  const struct {
+    const char* region;
+    std::vector<TSurfaceSeries*> series;
+    double reach;  // half-width in y of the grid
+  } cases[] = {
+      {"Bragg", {charts.SeriesSurfUp, charts.SeriesSurfDwn, charts.SeriesSurfKh0}, 1.01 * k},
+      {"Laue", {charts.SeriesSurfK00}, 1.01 * k},
+      {"Laue", {charts.SeriesLaueKh}, k},
+      {"Full", {charts.SeriesBraggFull}, 2.02 * k},
+      {"Tor", {charts.SeriesTor1, charts.SeriesTor2}, 2.02 * k},
+  };
+  for (const auto& c : cases)
+    for (const TSurfaceSeries* s : c.series) {
+      const TPrimMesh m = Decompose(*s, proj.Scale).Mesh;
+      ASSERT_FALSE(m.Faces.empty()) << s->Name();
+      for (const auto& v : m.Vertices) EXPECT_LE(std::hypot(v[0], v[2]), rim + pixel) << c.region << " " << s->Name();
+      // Along each direction of the plane (chart x and z): how far the drawn faces reach, and
+      // their height there.
+      for (int degree = 0; degree < 360; ++degree) {
+        const double a = degree * Pi / 180, dx = std::cos(a), dz = std::sin(a);
+        if (std::fabs(rim * dz) > c.reach - 2 * pixel) continue;
+        double far = -1, height = NAN;
+        for (const auto& f : m.Faces)
+          for (unsigned i = 0; i < f.Count; ++i) {
+            const auto &p = m.Vertices[f.V[i]], &q = m.Vertices[f.V[(i + 1) % f.Count]];
+            const double ex = q[0] - p[0], ez = q[2] - p[2], det = ex * dz - ez * dx;
+            if (std::fabs(det) < 1e-15) continue;
+            const double r = (ex * p[2] - ez * p[0]) / det, t = (dx * p[2] - dz * p[0]) / det;
+            if (t < 0 || t > 1 || r <= far) continue;
+            far = r;
+            height = p[1] + t * (q[1] - p[1]);
+          }
+        EXPECT_NEAR(far, rim, pixel) << c.region << " " << s->Name() << " at " << degree << " degrees";
+        EXPECT_NEAR(height, 0, pixel) << c.region << " " << s->Name() << " at " << degree << " degrees";
+      }
+    }
 }
 
 TEST_F(RecScene, SecondReciprReplacesBodiesAndDoublesCircles) {
