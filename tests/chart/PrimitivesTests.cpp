@@ -134,7 +134,9 @@ TEST(Primitives, ShapedSurfaceIsCutAlongItsEdgeAndCreaseInTheBlocksTheyCross) {
     EXPECT_LE(rho, r + 1e-9) << v[0] << " " << v[2];
     if (std::fabs(rho - r) < 1e-7) rim.push_back(v);
     // A corner that is no grid node lies on the edge or on the crease.
-    if (!onGrid(v[0]) || !onGrid(v[2])) EXPECT_TRUE(std::fabs(rho - r) < 1e-7 || std::fabs(v[0] - crease) < 1e-7);
+    if (!onGrid(v[0]) || !onGrid(v[2])) {
+      EXPECT_TRUE(std::fabs(rho - r) < 1e-7 || std::fabs(v[0] - crease) < 1e-7);
+    }
   }
   // No face spans the jump: its corners take their height from its own side.
   for (const auto& f : m.Faces) {
