@@ -50,7 +50,8 @@ int main(int argc, char* argv[]) {
       korvex::AboutForm = &about;
       korvex::TFormParam param(&form1);
       FirstPaintQuit quitter;
-      if (qEnvironmentVariableIsSet("KORVEX_QUIT_AFTER_FIRST_PAINT")) form1.installEventFilter(&quitter);
+      if (qEnvironmentVariableIsSet("KORVEX_QUIT_AFTER_FIRST_PAINT"))
+        form1.installEventFilter(&quitter);
       form1.show();
       result = QApplication::exec();
       korvex::AboutForm = nullptr;
@@ -58,7 +59,8 @@ int main(int argc, char* argv[]) {
     korvex::CheckLeaksBeforeTheDisplayCloses();
     return result;
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(korvex::ProgramTitle), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QString::fromUtf8(korvex::ProgramTitle),
+                          QString::fromUtf8(e.what()));
   } catch (...) {
     QMessageBox::critical(nullptr, QString::fromUtf8(korvex::ProgramTitle), QString());
   }

@@ -68,7 +68,12 @@ void BM_Canvas(benchmark::State& state) {
   }
   state.counters["pieces"] = static_cast<double>(canvas.PieceCount());
 }
-BENCHMARK(BM_Canvas)->ArgName("scene")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Canvas)
+    ->ArgName("scene")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_OpenGL(benchmark::State& state) {
   TOffscreenGL gl;
@@ -88,7 +93,12 @@ void BM_OpenGL(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(gl.Renderer().TriangleCount());
   state.counters["rebuilds"] = gl.Renderer().Rebuilds() - built;
 }
-BENCHMARK(BM_OpenGL)->ArgName("scene")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OpenGL)
+    ->ArgName("scene")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A wheel notch on a lattice of 21 x 21 x 21 nodes, zoomed in until the nodes, one unit apart,
 // are 200 pixels apart and 60 pixels in radius: every frame has a new scale, so the geometry is
@@ -115,7 +125,10 @@ void BM_OpenGLZoomedLattice(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(gl.Renderer().TriangleCount());
 }
-BENCHMARK(BM_OpenGLZoomedLattice)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OpenGLZoomedLattice)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // OpenGL frame with the marks and texts painted on top, read back into an image.
 void BM_OpenGLWithMarks(benchmark::State& state) {
@@ -133,7 +146,12 @@ void BM_OpenGLWithMarks(benchmark::State& state) {
     benchmark::DoNotOptimize(gl.Render(chart, kFrame));
   }
 }
-BENCHMARK(BM_OpenGLWithMarks)->ArgName("scene")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenGLWithMarks)
+    ->ArgName("scene")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

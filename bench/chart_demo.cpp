@@ -25,10 +25,14 @@ int main(int argc, char** argv) {
   int size = 640;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--gl") gl = true;
-    else if (a == "--scene" && i + 1 < argc) scene = argv[++i];
-    else if (a == "--size" && i + 1 < argc) size = std::stoi(argv[++i]);
-    else if (a == "--shot" && i + 1 < argc) shot = argv[++i];
+    if (a == "--gl")
+      gl = true;
+    else if (a == "--scene" && i + 1 < argc)
+      scene = argv[++i];
+    else if (a == "--size" && i + 1 < argc)
+      size = std::stoi(argv[++i]);
+    else if (a == "--shot" && i + 1 < argc)
+      shot = argv[++i];
   }
   TChartCatalogue cat;
   if (scene == "light") {

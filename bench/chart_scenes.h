@@ -27,7 +27,8 @@ inline void SetBox(TChart& c, double e) {
 inline void AddCutPlane(TTriSurfaceSeries* s, const double n[3], double d, double h) {
   const int corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                              {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (const auto& e : edges) {
     double a[3], b[3];
     for (int k = 0; k < 3; ++k) {
@@ -49,10 +50,12 @@ inline void FillCatalogue(TChartCatalogue& cat) {
   SetBox(c1, 0.5);
   SetBox(c2, 1.3);
   // Real space: a zinc-blende cell (chart X, Y up, Z depth).
-  const double a1[][3] = {{-0.5, -0.5, -0.5}, {0, 0, -0.5}, {0, -0.5, 0}, {-0.5, 0, 0}, {0.5, 0.5, 0.5},
-                          {0.5, -0.5, -0.5},  {-0.5, 0.5, -0.5}, {-0.5, -0.5, 0.5}, {0.5, 0.5, -0.5},
-                          {0.5, -0.5, 0.5},   {-0.5, 0.5, 0.5},  {0, 0, 0.5},  {0, 0.5, 0}, {0.5, 0, 0}};
-  const double a2[][3] = {{-0.25, -0.25, 0.25}, {-0.25, 0.25, -0.25}, {0.25, -0.25, -0.25}, {0.25, 0.25, 0.25}};
+  const double a1[][3] = {
+      {-0.5, -0.5, -0.5}, {0, 0, -0.5},      {0, -0.5, 0},      {-0.5, 0, 0},     {0.5, 0.5, 0.5},
+      {0.5, -0.5, -0.5},  {-0.5, 0.5, -0.5}, {-0.5, -0.5, 0.5}, {0.5, 0.5, -0.5}, {0.5, -0.5, 0.5},
+      {-0.5, 0.5, 0.5},   {0, 0, 0.5},       {0, 0.5, 0},       {0.5, 0, 0}};
+  const double a2[][3] = {
+      {-0.25, -0.25, 0.25}, {-0.25, 0.25, -0.25}, {0.25, -0.25, -0.25}, {0.25, 0.25, 0.25}};
   for (const auto& p : a1) cat.SeriesPoint->AddBubble(p[0], p[1], p[2], 0.1, "", clBlue);
   for (const auto& p : a2) cat.SeriesPoint->AddBubble(p[0], p[1], p[2], 0.125, "", clRed);
   cat.SeriesSpheres->AddBubble(0.55, 0.55, -0.55, 0.05, "", clGreen);
@@ -87,7 +90,8 @@ inline void FillCatalogue(TChartCatalogue& cat) {
   cat.SeriesBeams->AddVector(0, 0.5, 0, 0.9, 1.0, 0, "Kh", clBlue);
   cat.SeriesBeams2->AddVector(0, 0.5, 0, 0.9, 0.8, 0, "", clPurple);
   cat.SeriesBeams->Marks().Visible = true;
-  for (int i = -2; i <= 2; ++i) cat.SeriesDetector->AddXYZ(1.1 + 0.05 * i, 1.2, 0.05 * i, "", clNavy);
+  for (int i = -2; i <= 2; ++i)
+    cat.SeriesDetector->AddXYZ(1.1 + 0.05 * i, 1.2, 0.05 * i, "", clNavy);
   cat.SeriesRealPSD->Clear();
   for (double d : {-0.15, 0.15})
     for (double e : {-0.15, 0.15}) cat.SeriesRealPSD->AddXYZ(1.1 + d, 1.1 + d, e);
@@ -117,13 +121,16 @@ inline void FillCatalogue(TChartCatalogue& cat) {
   cat.SeriesSphereSmall->AddBubble(K, -0.6, 0, K, "", clGreen);
   cat.SeriesSphereSmall->AddBubble(-K, -0.6, 0, K, "", clGreen);
   cat.SeriesSphereKh->AddBubble(-0.45, -0.1, 0, 0.2, "", clAqua);
-  for (TPoint3DSeries* c : {cat.SeriesCircle1, cat.SeriesCircle2, cat.SeriesCircle3, cat.SeriesCircle4}) c->SetActive(true);
+  for (TPoint3DSeries* c :
+       {cat.SeriesCircle1, cat.SeriesCircle2, cat.SeriesCircle3, cat.SeriesCircle4})
+    c->SetActive(true);
   for (int i = -30; i <= 30; ++i) {
     const double f = i * kPi / 30;
     cat.SeriesCircle1->AddXYZ(K * std::cos(f) + K, -0.6, K * std::sin(f));
     cat.SeriesCircle3->AddXYZ(K * std::cos(f) - K, -0.6, K * std::sin(f));
     cat.SeriesCircle2->AddXYZ(2 * K * std::cos(f), -0.6, 2 * K * std::sin(f));
-    cat.SeriesCircle4->AddXYZ(2 * K * std::cos(f / 2 + kPi / 2), -0.6 + 2 * K * std::sin(f / 2 + kPi / 2), 0);
+    cat.SeriesCircle4->AddXYZ(2 * K * std::cos(f / 2 + kPi / 2),
+                              -0.6 + 2 * K * std::sin(f / 2 + kPi / 2), 0);
   }
   // A region surface: the upper Bragg bound like shape, transparent.
   cat.SeriesSurfUp->SetActive(true);
@@ -153,7 +160,8 @@ inline void FillLight(TChart& c) {
   s->LinePen().Visible = false;
   for (int i = 0; i < 200; ++i) {
     const double a = i * 0.61803398875 * 2 * kPi, r = 1.2 * std::sqrt((i + 0.5) / 200.0);
-    s->AddBubble(r * std::cos(a), 0.6 * std::sin(i * 0.37), r * std::sin(a), 0.06, "", i % 2 ? clBlue : clRed);
+    s->AddBubble(r * std::cos(a), 0.6 * std::sin(i * 0.37), r * std::sin(a), 0.06, "",
+                 i % 2 ? clBlue : clRed);
   }
   auto* v = c.CreateSeries<TVector3DSeries>("arrows");
   v->Pen().Width = 3;
@@ -195,8 +203,8 @@ inline void FillHeavy(TChart& c, int parts = 7) {
   auto* b = c.CreateSeries<TBubble3DSeries>("nodes");
   b->LinePen().Visible = false;
   for (int i = 0; i < 10000 && (parts & 2); ++i)
-    b->AddBubble(-1.4 + 0.14 * (i % 21), -1.4 + 0.14 * ((i / 21) % 21), -1.1 + 0.1 * (i / 441), 0.025, "",
-                 i % 3 ? clBlue : clRed);
+    b->AddBubble(-1.4 + 0.14 * (i % 21), -1.4 + 0.14 * ((i / 21) % 21), -1.1 + 0.1 * (i / 441),
+                 0.025, "", i % 3 ? clBlue : clRed);
   auto* v = c.CreateSeries<TVector3DSeries>("arrows");
   v->Marks().Visible = true;
   v->Marks().Transparent = true;
@@ -204,8 +212,8 @@ inline void FillHeavy(TChart& c, int parts = 7) {
   v->EndArrow().Width = 2;
   for (int i = 0; i < 1000 && (parts & 4); ++i) {
     const double a = i * 0.61803398875 * 2 * kPi, r = 1.4 * std::sqrt((i + 0.5) / 1000.0);
-    v->AddVector(0, 0, 0, r * std::cos(a), 1.0 * std::sin(i * 0.13), r * std::sin(a), std::to_string(i % 1000),
-                 clMaroon);
+    v->AddVector(0, 0, 0, r * std::cos(a), 1.0 * std::sin(i * 0.13), r * std::sin(a),
+                 std::to_string(i % 1000), clMaroon);
   }
 }
 

@@ -1,7 +1,9 @@
 // "Set hkl" for two structures (In5Ga5As on GaAs): the scene build alone, and one track-bar
 // step (recompute of the geometry, SetHkl for both, one OpenGL frame of each chart).
 #include <benchmark/benchmark.h>
+
 #include <QGuiApplication>
+
 #include "chart/Catalogue.h"
 #include "chart/view/OffscreenGL.h"
 #include "geometry/Settings.h"

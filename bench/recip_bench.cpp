@@ -62,9 +62,10 @@ struct TRecipr {
     TChartCatalogue& c = Charts;
     // Every region, sphere and node series shown ("Bragg", "Laue", "Full", "Tor", "Spheres").
     for (TChartSeries* s : std::initializer_list<TChartSeries*>{
-             c.SeriesSurfUp, c.SeriesSurfDwn, c.SeriesSurfKh0, c.SeriesSurfK00, c.SeriesLaueKh, c.SeriesBraggFull,
-             c.SeriesTor1, c.SeriesTor2, c.SeriesSphereSmall, c.SeriesSphereBig, c.SeriesCircle1, c.SeriesCircle2,
-             c.SeriesCircle3, c.SeriesCircle4, c.SeriesPointRes}) {
+             c.SeriesSurfUp, c.SeriesSurfDwn, c.SeriesSurfKh0, c.SeriesSurfK00, c.SeriesLaueKh,
+             c.SeriesBraggFull, c.SeriesTor1, c.SeriesTor2, c.SeriesSphereSmall, c.SeriesSphereBig,
+             c.SeriesCircle1, c.SeriesCircle2, c.SeriesCircle3, c.SeriesCircle4,
+             c.SeriesPointRes}) {
       s->SetActive(true);
     }
   }
@@ -91,7 +92,12 @@ void BM_ReciprBuild(benchmark::State& state) {
   state.counters["nodes"] = r.Charts.SeriesPointRes->Count();
   state.counters["regionPoints"] = r.Charts.SeriesSurfUp->Count() + r.Charts.SeriesTor1->Count();
 }
-BENCHMARK(BM_ReciprBuild)->ArgName("filter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReciprBuild)
+    ->ArgName("filter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReciprBuildAndFrame(benchmark::State& state) {
   TOffscreenGL gl;
@@ -111,7 +117,12 @@ void BM_ReciprBuildAndFrame(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(gl.Renderer().TriangleCount());
 }
-BENCHMARK(BM_ReciprBuildAndFrame)->ArgName("filter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReciprBuildAndFrame)
+    ->ArgName("filter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Saves the chart's picture at two rotations when KORVEX_BENCH_PICTURES names a folder.
 template <class Draw>
@@ -160,9 +171,16 @@ void BM_ReciprDrag(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(canvas.PieceCount());
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReciprDrag)->ArgName("renderer")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ReciprDrag)
+    ->ArgName("renderer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -129,7 +129,8 @@ TChartCatalogue::TChartCatalogue()
   }
   TeeOpenGL2.Light1.FixedPosition = true;
   TeeOpenGL2.Light1.UseDirection = true;
-  TeeOpenGL2.Light1.Position[0] = TeeOpenGL2.Light1.Position[1] = TeeOpenGL2.Light1.Position[2] = 500;
+  TeeOpenGL2.Light1.Position[0] = TeeOpenGL2.Light1.Position[1] = TeeOpenGL2.Light1.Position[2] =
+      500;
 
   // --- Chart1: real space ---
   SeriesSpheres = Bubbles(Chart1, "SeriesSpheres", 9, false, 60);

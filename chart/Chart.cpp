@@ -38,27 +38,48 @@ void TView3DOptions::Changed() {
   if (Chart_) Chart_->ViewChanged();
 }
 void TView3DOptions::SetRotation(int d) {
-  if (Rotation_ != d) { Rotation_ = d; Changed(); }
+  if (Rotation_ != d) {
+    Rotation_ = d;
+    Changed();
+  }
 }
 void TView3DOptions::SetElevation(int d) {
-  if (Elevation_ != d) { Elevation_ = d; Changed(); }
+  if (Elevation_ != d) {
+    Elevation_ = d;
+    Changed();
+  }
 }
 void TView3DOptions::SetTilt(int d) {
-  if (Tilt_ != d) { Tilt_ = d; Changed(); }
+  if (Tilt_ != d) {
+    Tilt_ = d;
+    Changed();
+  }
 }
 void TView3DOptions::SetZoom(int p) {
   p = std::max(1, p);
-  if (Zoom_ != p) { Zoom_ = p; Changed(); }
+  if (Zoom_ != p) {
+    Zoom_ = p;
+    Changed();
+  }
 }
 void TView3DOptions::SetPerspective(int p) {
   p = std::clamp(p, 0, 100);
-  if (Perspective_ != p) { Perspective_ = p; Changed(); }
+  if (Perspective_ != p) {
+    Perspective_ = p;
+    Changed();
+  }
 }
 void TView3DOptions::SetHorizOffset(int p) {
-  if (HorizOffset_ != p) { HorizOffset_ = p; Changed(); }
+  if (HorizOffset_ != p) {
+    HorizOffset_ = p;
+    Changed();
+  }
 }
 void TView3DOptions::SetVertOffset(int p) {
-  if (VertOffset_ != p) { VertOffset_ = p; Changed(); }
+  if (VertOffset_ != p) {
+    VertOffset_ = p;
+    Changed();
+  }
 }
 
 void TTeeOpenGL::SetActive(bool active) {

@@ -44,10 +44,10 @@ class TChartAxis {
 
 class TView3DOptions {
  public:
-  int Rotation() const { return Rotation_; }      // degrees about the vertical axis
-  int Elevation() const { return Elevation_; }    // degrees about the horizontal axis
-  int Tilt() const { return Tilt_; }              // degrees in the screen plane
-  int Zoom() const { return Zoom_; }              // percent
+  int Rotation() const { return Rotation_; }    // degrees about the vertical axis
+  int Elevation() const { return Elevation_; }  // degrees about the horizontal axis
+  int Tilt() const { return Tilt_; }            // degrees in the screen plane
+  int Zoom() const { return Zoom_; }            // percent
   // Percent; kept for the charts' settings, the projection is always orthogonal.
   int Perspective() const { return Perspective_; }
   bool Orthogonal() const { return Perspective_ == 0; }
@@ -102,7 +102,7 @@ class TTeeOpenGL {
   bool Active() const { return Active_; }
   // Switching on asks the chart's view to draw through OpenGL.
   void SetActive(bool active);
-  int AmbientLight = 8;   // percent
+  int AmbientLight = 8;  // percent
   bool Antialias = true;
   double Shininess = 0.5;
   TGLLight Light0, Light1, Light2;
@@ -166,9 +166,18 @@ class TChart {
   int Chart3DPercent = 100;
   void SetChart3DPercent(int percent);
 
-  TChartTitle& Title() { Changed(); return Title_; }
-  TChartTitle& Foot() { Changed(); return Foot_; }
-  TChartTitle& SubFoot() { Changed(); return SubFoot_; }
+  TChartTitle& Title() {
+    Changed();
+    return Title_;
+  }
+  TChartTitle& Foot() {
+    Changed();
+    return Foot_;
+  }
+  TChartTitle& SubFoot() {
+    Changed();
+    return SubFoot_;
+  }
   const TChartTitle& Title() const { return Title_; }
   const TChartTitle& Foot() const { return Foot_; }
   const TChartTitle& SubFoot() const { return SubFoot_; }

@@ -17,7 +17,8 @@ bool Finite3(const TChartPoint& p) {
 
 // The disc radius the renderers give a bubble: its radius in axis units at the depth's scale,
 // at least the smallest sphere of the chart's look.
-double DrawnRadius(const TChart& chart, const TProjection& proj, const TChartPoint& p, double depth) {
+double DrawnRadius(const TChart& chart, const TProjection& proj, const TChartPoint& p,
+                   double depth) {
   if (!std::isfinite(p.Radius) || p.Radius <= 0) return 0;
   const double r = std::max(p.Radius * proj.ScaleAt(depth), chart.Look().MinSpherePixels);
   return std::isfinite(r) ? r : 0;

@@ -1,15 +1,16 @@
 #include "chart/Primitives.h"
 
-#include "chart/Chart.h"
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
+#include "chart/Chart.h"
+
 namespace korvex {
 
 int AlphaOf(int transparencyPercent) {
-  return static_cast<int>(std::lround(255.0 * (100 - std::clamp(transparencyPercent, 0, 100)) / 100.0));
+  return static_cast<int>(
+      std::lround(255.0 * (100 - std::clamp(transparencyPercent, 0, 100)) / 100.0));
 }
 
 namespace {
@@ -20,17 +21,22 @@ void ArrowheadSize(int w, double scale, double& halfWidth, double& length) {
   length = (3.0 * std::max(1, w) + 8) * scale;
 }
 
-bool Finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+bool Finite3(double x, double y, double z) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
 
 // A pen width in pixels as drawn under the look.
-float PenWidth(int width, const TChartLook& look) { return static_cast<float>(width * look.LineScale); }
+float PenWidth(int width, const TChartLook& look) {
+  return static_cast<float>(width * look.LineScale);
+}
 
 // A colour with alpha as drawn under the look.
 TRgba Rgba(TColor c, int alpha, const TChartLook& look) { return RgbaOf(look.Color(c), alpha); }
 
-TPrimSegment Segment(const TChartPoint& a, const TChartPoint& b, TRgba color, const TChartPen& pen, TPenEndStyle cap,
-                     bool split, const TChartLook& look) {
-  return {{a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, color, PenWidth(pen.Width, look), pen.Style, cap, split};
+TPrimSegment Segment(const TChartPoint& a, const TChartPoint& b, TRgba color, const TChartPen& pen,
+                     TPenEndStyle cap, bool split, const TChartLook& look) {
+  return {
+      {a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, color, PenWidth(pen.Width, look), pen.Style, cap, split};
 }
 
 // Each edge of the faces once, as a pair of vertex indices.
@@ -74,7 +80,8 @@ TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, siz
 // The merged cells to draw. With cut given (a shaped surface), the blocks that an edge or a
 // crease of the shape crosses go there as [x0, x1, z0, z1] instead, whole blocks of k by k
 // cells at most, so that a cut costs no more faces than the block it crosses.
-std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std::vector<std::array<size_t, 4>>* cut) {
+std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k,
+                                           std::vector<std::array<size_t, 4>>* cut) {
   if (k <= 1 && cut == nullptr) return g.Cells;
   const size_t nx = g.Xs.size(), nz = g.Zs.size();
   std::vector<std::array<int, 4>> cells;
@@ -86,7 +93,8 @@ std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std:
     for (size_t a = x0; a < x1 && full; ++a)
       for (size_t c = z0; c < z1 && full; ++c) full = g.IsCell(a, c);
     if (full) {
-      cells.push_back({g.NodeIndex(x0, z0), g.NodeIndex(x1, z0), g.NodeIndex(x1, z1), g.NodeIndex(x0, z1)});
+      cells.push_back(
+          {g.NodeIndex(x0, z0), g.NodeIndex(x1, z0), g.NodeIndex(x1, z1), g.NodeIndex(x0, z1)});
       return;
     }
     if (x1 - x0 == 1 && z1 - z0 == 1) return;
@@ -112,8 +120,9 @@ std::vector<std::array<int, 4>> DrawnCells(const TSurfaceGrid& g, size_t k, std:
 
 // Faces over points of a surface series; only the points they use become vertices.
 template <size_t N>
-void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s, const std::vector<std::array<int, N>>& faces,
-              int alpha, const TChartLook& look, std::vector<int>& vid) {
+void AddFaces(TPrimMesh& mesh, const TCustom3DSurfaceSeries& s,
+              const std::vector<std::array<int, N>>& faces, int alpha, const TChartLook& look,
+              std::vector<int>& vid) {
   const auto& pts = s.Points();
   vid.assign(pts.size(), -1);
   mesh.Faces.reserve(faces.size());
@@ -151,8 +160,8 @@ struct TFlat {
 // side crosses the curve the crossing is found by regula falsi on g along the side and placed
 // at the end of the last bracket on the kept side, so that a part takes its heights from its
 // own side of a crease where the surface jumps. At grid nodes the side is the grid's bit.
-std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g, double keep,
-                             const TSurfaceGrid& grid, std::uint32_t bit) {
+std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape::TField& g,
+                             double keep, const TSurfaceGrid& grid, std::uint32_t bit) {
   std::vector<TFlat> out;
   const size_t n = poly.size();
   if (n == 0) return out;
@@ -160,7 +169,8 @@ std::vector<TFlat> ClipAlong(const std::vector<TFlat>& poly, const TSurfaceShape
   std::vector<char> in(n);
   for (size_t i = 0; i < n; ++i) {
     const TFlat& p = poly[i];
-    in[i] = p.node >= 0 ? ((grid.Sides[static_cast<size_t>(p.node)] & bit) != 0) == (keep > 0) : kept(g(p.x, p.z));
+    in[i] = p.node >= 0 ? ((grid.Sides[static_cast<size_t>(p.node)] & bit) != 0) == (keep > 0)
+                        : kept(g(p.x, p.z));
   }
   for (size_t i = 0; i < n; ++i) {
     const TFlat& p = poly[i];
@@ -210,9 +220,9 @@ TBlockSide BlockSide(const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0, siz
 // the inside and split along each crease that crosses it, with the nodes between the block's
 // corners taken out again and heights from the shape. Each part is a fan of quadrilaterals (and
 // a triangle where its corners are odd); the pen traces the parts' sides.
-void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1, size_t z0,
-                 size_t z1, int alpha, const TChartLook& look, bool traced, const std::array<bool, 4>& traceSides,
-                 std::vector<int>& vid) {
+void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, size_t x0, size_t x1,
+                 size_t z0, size_t z1, int alpha, const TChartLook& look, bool traced,
+                 const std::array<bool, 4>& traceSides, std::vector<int>& vid) {
   const TSurfaceShape& shape = *s.Shape();
   const size_t nz = g.Zs.size();
   std::vector<TFlat> outline;
@@ -271,7 +281,8 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
     for (unsigned i = 0; i < n; ++i) {
       const TFlat &p = part[i], &q = part[(i + 1) % n];
       const bool along[4] = {p.x == g.Xs[x0] && q.x == g.Xs[x0], p.x == g.Xs[x1] && q.x == g.Xs[x1],
-                             p.z == g.Zs[z0] && q.z == g.Zs[z0], p.z == g.Zs[z1] && q.z == g.Zs[z1]};
+                             p.z == g.Zs[z0] && q.z == g.Zs[z0],
+                             p.z == g.Zs[z1] && q.z == g.Zs[z1]};
       outer[i] = 1;
       for (int side = 0; side < 4; ++side)
         if (along[side] && !traceSides[static_cast<size_t>(side)]) outer[i] = 0;
@@ -287,17 +298,21 @@ void AddCutBlock(TPrimMesh& m, const TSurfaceSeries& s, const TSurfaceGrid& g, s
       const unsigned char fromFirst = i == 1 ? bit(0, 1) : 0;
       if (i + 2 < n) {
         const unsigned char back = i + 2 == n - 1 ? bit(n - 1, 8) : 0;
-        m.Faces.push_back({{at[0], at[i], at[i + 1], at[i + 2]}, 4,
-                           static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(i + 1, 4) | back)});
+        m.Faces.push_back(
+            {{at[0], at[i], at[i + 1], at[i + 2]},
+             4,
+             static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(i + 1, 4) | back)});
       } else {
-        m.Faces.push_back({{at[0], at[i], at[i + 1], 0}, 3,
+        m.Faces.push_back({{at[0], at[i], at[i + 1], 0},
+                           3,
                            static_cast<unsigned char>(fromFirst | bit(i, 2) | bit(n - 1, 4))});
       }
     }
   }
 }
 
-void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit, const TChartLook& look) {
+void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pixelsPerUnit,
+                      const TChartLook& look) {
   const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
   if (alpha == 0) return;
@@ -323,15 +338,15 @@ void DecomposeSurface(TSeriesPrimitives& out, const TSurfaceSeries& s, double pi
     return BlockSide(g, a0, a1, c0, c1) != TBlockSide::Whole;
   };
   for (const auto& b : cut) {
-    const std::array<bool, 4> sides = {b[0] == 0 || cutAt(b[0] - std::min(k, b[0]), b[0], b[2], b[3]),
-                                       b[1] + 1 >= nx,
-                                       b[2] == 0 || cutAt(b[0], b[1], b[2] - std::min(k, b[2]), b[2]),
-                                       b[3] + 1 >= nz};
+    const std::array<bool, 4> sides = {
+        b[0] == 0 || cutAt(b[0] - std::min(k, b[0]), b[0], b[2], b[3]), b[1] + 1 >= nx,
+        b[2] == 0 || cutAt(b[0], b[1], b[2] - std::min(k, b[2]), b[2]), b[3] + 1 >= nz};
     AddCutBlock(m, s, g, b[0], b[1], b[2], b[3], alpha, look, traced, sides, vid);
   }
 }
 
-void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, const TChartLook& look) {
+void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s,
+                         const TChartLook& look) {
   out.Ground = s.Ground();
   const int alpha = AlphaOf(SurfaceTransparency(s, look));
   out.Transparent = alpha < 255;
@@ -345,34 +360,41 @@ void DecomposeTriSurface(TSeriesPrimitives& out, const TTriSurfaceSeries& s, con
     const TRgba pen = Rgba(s.Pen().Color, 255, look);
     for (const auto& e : UniqueEdges(m.Faces)) {
       const auto &a = m.Vertices[e[0]], &b = m.Vertices[e[1]];
-      out.Segments.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, pen, PenWidth(s.Pen().Width, look),
-                              s.Pen().Style, TPenEndStyle::esRound, true});
+      out.Segments.push_back({{a[0], a[1], a[2]},
+                              {b[0], b[1], b[2]},
+                              pen,
+                              PenWidth(s.Pen().Width, look),
+                              s.Pen().Style,
+                              TPenEndStyle::esRound,
+                              true});
     }
   }
   if (s.Border().Drawn()) {
     const auto& pts = s.Points();
     const TRgba pen = Rgba(s.Border().Color, 255, look);
     for (const auto& e : t.BoundaryEdges)
-      out.Segments.push_back(Segment(pts[static_cast<size_t>(e[0])], pts[static_cast<size_t>(e[1])], pen, s.Border(),
-                                     TPenEndStyle::esRound, true, look));
+      out.Segments.push_back(Segment(pts[static_cast<size_t>(e[0])], pts[static_cast<size_t>(e[1])],
+                                     pen, s.Border(), TPenEndStyle::esRound, true, look));
   }
 }
 
-void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s, double pixelsPerUnit, const TChartLook& look) {
+void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s, double pixelsPerUnit,
+                     const TChartLook& look) {
   const auto& pts = s.Points();
   const TChartPen& lp = s.LinePen();
   if (lp.Drawn())
     for (size_t i = 1; i < pts.size(); ++i) {
       const TChartPoint &a = pts[i - 1], &b = pts[i];
       if (Finite3(a.X, a.Y, a.Z) && Finite3(b.X, b.Y, b.Z))
-        out.Segments.push_back(Segment(a, b, Rgba(lp.Color, 255, look), lp, lp.EndStyle, false, look));
+        out.Segments.push_back(
+            Segment(a, b, Rgba(lp.Color, 255, look), lp, lp.EndStyle, false, look));
     }
   const TSeriesPointer& ptr = s.Pointer();
   const int alpha = AlphaOf(ptr.Transparency);
   if (!ptr.Visible || alpha == 0) return;
   out.Transparent = alpha < 255;
-  out.PointOutline = {ptr.Pen.Drawn(), Rgba(ptr.Pen.Color, alpha, look), PenWidth(ptr.Pen.Width, look),
-                      ptr.Pen.Style};
+  out.PointOutline = {ptr.Pen.Drawn(), Rgba(ptr.Pen.Color, alpha, look),
+                      PenWidth(ptr.Pen.Width, look), ptr.Pen.Style};
   out.MarkerSize = static_cast<float>(ptr.Size);
   out.MarkerShape = ptr.Style;
   const bool bubbles = s.Kind() == TSeriesKind::Bubble3D;
@@ -384,10 +406,12 @@ void DecomposePoints(TSeriesPrimitives& out, const TPoint3DSeries& s, double pix
     const TChartPoint& q = pts[i];
     if (!Finite3(q.X, q.Y, q.Z)) continue;
     // The pointer's own colour, where it has one, wins over the point's.
-    const TRgba fill = Rgba(ptr.Color != clTeeColor ? ptr.Color : s.ValueColor(static_cast<int>(i)), alpha, look);
+    const TRgba fill =
+        Rgba(ptr.Color != clTeeColor ? ptr.Color : s.ValueColor(static_cast<int>(i)), alpha, look);
     if (!bubbles)
       out.Markers.push_back({{q.X, q.Y, q.Z}, fill});
-    else if (std::isfinite(q.Radius) && q.Radius > 0)  // none, a negative or an infinite one covers no pixel
+    else if (std::isfinite(q.Radius) &&
+             q.Radius > 0)  // none, a negative or an infinite one covers no pixel
       out.Spheres.push_back({{q.X, q.Y, q.Z}, std::max(q.Radius, least), fill});
   }
 }
@@ -437,7 +461,8 @@ TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit) {
   return Decompose(series, pixelsPerUnit, chart != nullptr ? chart->Look() : TChartLook{});
 }
 
-TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit, const TChartLook& look) {
+TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit,
+                            const TChartLook& look) {
   TSeriesPrimitives out;
   switch (series.Kind()) {
     case TSeriesKind::Surface:
@@ -486,7 +511,8 @@ TPlaneSummary SummarizePlanes(const TSeriesPrimitives& prim) {
       const auto& c = m.Vertices[f.V[f.Count - 1]];
       const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
       const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                     u[0] * v[1] - u[1] * v[0]};
       const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
       if (!(len > 0) || !std::isfinite(len)) continue;
       for (double& x : n) x /= len;
@@ -495,11 +521,13 @@ TPlaneSummary SummarizePlanes(const TSeriesPrimitives& prim) {
       bool flat = true;
       for (unsigned k = 0; k < f.Count && flat; ++k) {
         const auto& p = m.Vertices[f.V[k]];
-        flat = std::fabs(n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - plane[3]) <= 1e-9 * (1 + std::fabs(plane[3]) + len);
+        flat = std::fabs(n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - plane[3]) <=
+               1e-9 * (1 + std::fabs(plane[3]) + len);
       }
       if (!flat) continue;
-      if (std::none_of(out.Planes.begin(), out.Planes.end(),
-                       [&](const auto& q) { return SamePlane(q, plane, 1e-12 * (1 + std::fabs(plane[3]))); }))
+      if (std::none_of(out.Planes.begin(), out.Planes.end(), [&](const auto& q) {
+            return SamePlane(q, plane, 1e-12 * (1 + std::fabs(plane[3])));
+          }))
         out.Planes.push_back(plane);
     }
   }
@@ -524,10 +552,11 @@ TCoplanarRanks RankCoplanar(const std::vector<const TPlaneSummary*>& series, dou
     if (series[i] == nullptr) continue;
     for (size_t j = i + 1; j < n; ++j) {
       if (series[j] == nullptr) continue;
-      const bool shared = std::any_of(series[i]->Planes.begin(), series[i]->Planes.end(), [&](const auto& p) {
-        return std::any_of(series[j]->Planes.begin(), series[j]->Planes.end(),
-                           [&](const auto& q) { return SamePlane(p, q, tolerance); });
-      });
+      const bool shared =
+          std::any_of(series[i]->Planes.begin(), series[i]->Planes.end(), [&](const auto& p) {
+            return std::any_of(series[j]->Planes.begin(), series[j]->Planes.end(),
+                               [&](const auto& q) { return SamePlane(p, q, tolerance); });
+          });
       if (shared) ++r.FaceRank[i];
     }
     for (size_t j = 0; j < n && !r.SegmentOnFace[i]; ++j) {

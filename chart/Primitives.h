@@ -113,7 +113,8 @@ inline constexpr float HaloWidth = 2;
 // widths, the smallest sphere and see-through planes; the first form takes the look of the
 // chart the series is attached to (the default look when none).
 TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit);
-TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit, const TChartLook& look);
+TSeriesPrimitives Decompose(const TChartSeries& series, double pixelsPerUnit,
+                            const TChartLook& look);
 
 }  // namespace korvex
 

@@ -20,7 +20,8 @@ int Wrap360(int d) { return ((d % 360) + 360) % 360; }
 }  // namespace
 
 std::array<double, 3> TProjection::RotateToView(double x, double y, double z) const {
-  return {Rot[0][0] * x + Rot[0][1] * y + Rot[0][2] * z, Rot[1][0] * x + Rot[1][1] * y + Rot[1][2] * z,
+  return {Rot[0][0] * x + Rot[0][1] * y + Rot[0][2] * z,
+          Rot[1][0] * x + Rot[1][1] * y + Rot[1][2] * z,
           Rot[2][0] * x + Rot[2][1] * y + Rot[2][2] * z};
 }
 
@@ -64,7 +65,8 @@ TProjection TProjection::ForChart(const TChart& chart, int width, int height) {
   return p;
 }
 
-void RotateByDrag(int rotation, int elevation, int dx, int dy, int& newRotation, int& newElevation) {
+void RotateByDrag(int rotation, int elevation, int dx, int dy, int& newRotation,
+                  int& newElevation) {
   newRotation = Wrap360(rotation + dx);
   newElevation = Wrap360(elevation - dy);
 }

@@ -236,7 +236,8 @@ TColor TCustom3DSurfaceSeries::RangeColor(double y) const {
   const double lo = RangeLo_, hi = RangeHi_;
   const double t = (hi > lo && std::isfinite(y)) ? (y - lo) / (hi - lo) : 0.0;
   auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-  return RGBColor(mix(RedOf(StartColor_), RedOf(EndColor_)), mix(GreenOf(StartColor_), GreenOf(EndColor_)),
+  return RGBColor(mix(RedOf(StartColor_), RedOf(EndColor_)),
+                  mix(GreenOf(StartColor_), GreenOf(EndColor_)),
                   mix(BlueOf(StartColor_), BlueOf(EndColor_)));
 }
 
@@ -254,7 +255,8 @@ std::vector<double> DistinctValues(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   std::vector<double> out;
   if (v.empty()) return out;
-  const double tol = 1e-9 * std::max({1e-300, std::fabs(v.front()), std::fabs(v.back()), v.back() - v.front()});
+  const double tol =
+      1e-9 * std::max({1e-300, std::fabs(v.front()), std::fabs(v.back()), v.back() - v.front()});
   for (double x : v)
     if (out.empty() || x - out.back() > tol) out.push_back(x);
   return out;
@@ -285,13 +287,15 @@ const TSurfaceGrid& TSurfaceSeries::Grid() const {
   for (size_t i = 0; i < pts.size(); ++i) {
     const TChartPoint& p = pts[i];
     if (!Finite3(p.X, p.Y, p.Z)) continue;
-    g.PointAt[NearestIndex(g.Xs, p.X) * g.Zs.size() + NearestIndex(g.Zs, p.Z)] = static_cast<int>(i);
+    g.PointAt[NearestIndex(g.Xs, p.X) * g.Zs.size() + NearestIndex(g.Zs, p.Z)] =
+        static_cast<int>(i);
   }
-  if (g.Xs.size() > 1 && g.Zs.size() > 1) g.InCells.assign((g.Xs.size() - 1) * (g.Zs.size() - 1), 0);
+  if (g.Xs.size() > 1 && g.Zs.size() > 1)
+    g.InCells.assign((g.Xs.size() - 1) * (g.Zs.size() - 1), 0);
   for (size_t ix = 0; ix + 1 < g.Xs.size(); ++ix)
     for (size_t iz = 0; iz + 1 < g.Zs.size(); ++iz) {
-      const std::array<int, 4> c = {g.NodeIndex(ix, iz), g.NodeIndex(ix + 1, iz), g.NodeIndex(ix + 1, iz + 1),
-                                    g.NodeIndex(ix, iz + 1)};
+      const std::array<int, 4> c = {g.NodeIndex(ix, iz), g.NodeIndex(ix + 1, iz),
+                                    g.NodeIndex(ix + 1, iz + 1), g.NodeIndex(ix, iz + 1)};
       if (c[0] >= 0 && c[1] >= 0 && c[2] >= 0 && c[3] >= 0) {
         g.Cells.push_back(c);
         g.InCells[ix * (g.Zs.size() - 1) + iz] = 1;
@@ -324,7 +328,9 @@ bool TSurfaceSeries::PointsCleared() {
   return any;
 }
 
-TColor TSurfaceSeries::ColorAtHeight(double y) const { return UseColorRange() ? RangeColor(y) : SeriesColor(); }
+TColor TSurfaceSeries::ColorAtHeight(double y) const {
+  return UseColorRange() ? RangeColor(y) : SeriesColor();
+}
 
 TTriSurfaceSeries::TTriSurfaceSeries(TChart* owner) : TCustom3DSurfaceSeries(owner) {
   Border_.Color = clWhite;

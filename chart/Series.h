@@ -64,10 +64,10 @@ enum class TPointerStyle { psCircle, psRectangle, psTriangle, psDiamond };
 struct TSeriesPointer {
   bool Visible = true;
   TPointerStyle Style = TPointerStyle::psRectangle;
-  int Size = 4;           // pixels, half-size, where points carry no radius
+  int Size = 4;               // pixels, half-size, where points carry no radius
   TColor Color = clTeeColor;  // clTeeColor: the point's colour
-  int Transparency = 0;   // percent, 0 opaque .. 100 invisible
-  TChartPen Pen;          // outline
+  int Transparency = 0;       // percent, 0 opaque .. 100 invisible
+  TChartPen Pen;              // outline
 };
 
 struct TArrowHead {
@@ -77,7 +77,7 @@ struct TArrowHead {
 
 struct TChartPoint {
   double X = 0, Y = 0, Z = 0;
-  double Radius = 0;  // bubbles only, in axis units
+  double Radius = 0;                    // bubbles only, in axis units
   double EndX = 0, EndY = 0, EndZ = 0;  // vectors only
   TColor Color = clTeeColor;
   std::string Label;
@@ -128,9 +128,15 @@ class TChartSeries {
   TColor ValueColor(int i) const;
 
   const TChartPen& Pen() const { return Pen_; }
-  TChartPen& Pen() { StyleChanged(); return Pen_; }
+  TChartPen& Pen() {
+    StyleChanged();
+    return Pen_;
+  }
   const TSeriesMarks& Marks() const { return Marks_; }
-  TSeriesMarks& Marks() { StyleChanged(); return Marks_; }
+  TSeriesMarks& Marks() {
+    StyleChanged();
+    return Marks_;
+  }
 
   // Raised by every change of the points; views rebuild geometry only when it moves.
   // Revisions are unique across all series, so a (series, revision) pair never repeats.
@@ -175,9 +181,15 @@ class TPoint3DSeries : public TChartSeries {
               TColor color = clTeeColor);
 
   const TChartPen& LinePen() const { return LinePen_; }
-  TChartPen& LinePen() { StyleChanged(); return LinePen_; }
+  TChartPen& LinePen() {
+    StyleChanged();
+    return LinePen_;
+  }
   const TSeriesPointer& Pointer() const { return Pointer_; }
-  TSeriesPointer& Pointer() { StyleChanged(); return Pointer_; }
+  TSeriesPointer& Pointer() {
+    StyleChanged();
+    return Pointer_;
+  }
 
  protected:
   TChartPen LinePen_;
@@ -208,11 +220,20 @@ class TVector3DSeries : public TChartSeries {
   double EndZValue(int i) const { return Point(i).EndZ; }
 
   const TArrowHead& StartArrow() const { return StartArrow_; }
-  TArrowHead& StartArrow() { StyleChanged(); return StartArrow_; }
+  TArrowHead& StartArrow() {
+    StyleChanged();
+    return StartArrow_;
+  }
   const TArrowHead& EndArrow() const { return EndArrow_; }
-  TArrowHead& EndArrow() { StyleChanged(); return EndArrow_; }
+  TArrowHead& EndArrow() {
+    StyleChanged();
+    return EndArrow_;
+  }
   const TChartBrush& Brush() const { return Brush_; }
-  TChartBrush& Brush() { StyleChanged(); return Brush_; }
+  TChartBrush& Brush() {
+    StyleChanged();
+    return Brush_;
+  }
   bool UseColorRange() const { return UseColorRange_; }
   void SetUseColorRange(bool use);
   // Drawn over every other series of the chart, each arrow inside a white halo: the arrows a
@@ -271,8 +292,8 @@ class TCustom3DSurfaceSeries : public TChartSeries {
 // The grid a surface series arranges its points into: distinct x values by distinct z
 // values, with the height y at each node that has a point.
 struct TSurfaceGrid {
-  std::vector<double> Xs, Zs;      // sorted distinct values
-  std::vector<int> PointAt;        // Xs.size() * Zs.size(), index of the point or -1
+  std::vector<double> Xs, Zs;  // sorted distinct values
+  std::vector<int> PointAt;    // Xs.size() * Zs.size(), index of the point or -1
   int NodeIndex(size_t ix, size_t iz) const { return PointAt[ix * Zs.size() + iz]; }
   // Cells whose four corners all have points, as point indices (x0z0, x1z0, x1z1, x0z1).
   std::vector<std::array<int, 4>> Cells;
@@ -306,7 +327,10 @@ class TSurfaceSeries : public TCustom3DSurfaceSeries {
   bool IrregularGrid() const { return IrregularGrid_; }
   void SetIrregularGrid(bool irregular);
   const TChartBrush& SideBrush() const { return SideBrush_; }
-  TChartBrush& SideBrush() { StyleChanged(); return SideBrush_; }
+  TChartBrush& SideBrush() {
+    StyleChanged();
+    return SideBrush_;
+  }
 
   // Built on demand and kept until the points change. Points with non-finite x or z
   // are left out; one with a non-finite height leaves a hole (no cell touches it);
@@ -339,11 +363,14 @@ class TTriSurfaceSeries : public TCustom3DSurfaceSeries {
   TSeriesKind Kind() const override { return TSeriesKind::TriSurface; }
 
   const TChartPen& Border() const { return Border_; }
-  TChartPen& Border() { StyleChanged(); return Border_; }
+  TChartPen& Border() {
+    StyleChanged();
+    return Border_;
+  }
 
   struct TTriangulation {
-    std::vector<std::array<int, 3>> Triangles;         // point indices
-    std::vector<std::array<int, 2>> BoundaryEdges;     // outline
+    std::vector<std::array<int, 3>> Triangles;      // point indices
+    std::vector<std::array<int, 2>> BoundaryEdges;  // outline
   };
   // Built on demand and kept until the points change.
   const TTriangulation& Triangulation() const;

@@ -254,8 +254,8 @@ ElementBlock ParseBlock(std::string_view text, std::size_t position, const std::
   if (in.Peek() == '.' || in.Peek() == 'e' || in.Peek() == 'E') {
     const std::size_t end = text.find_first_of(" \t\r\n", in.Position());
     const std::size_t first = text.find_first_not_of(" \t\r\n", position);
-    const std::string written(
-        text.substr(first, std::min<std::size_t>(end == std::string_view::npos ? end : end - first, 24)));
+    const std::string written(text.substr(
+        first, std::min<std::size_t>(end == std::string_view::npos ? end : end - first, 24)));
     block.Problem = "the atom count of the block of " + key + ", \"" + written +
                     "\", is not a whole number" + allowed;
     return block;

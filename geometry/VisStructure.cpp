@@ -129,8 +129,9 @@ bool TVisStructure::Setup(int32_t slot) {
   // A cell edge below zero is no cell at all; it is refused in words, not passed over.
   std::string negative;
   for (const auto& [edge, value] : {std::pair{"a", ManualA}, {"b", ManualB}, {"c", ManualC}}) {
-    if (value < -Tolerance) negative += std::string(negative.empty() ? "" : ", ") + edge + " = " +
-                                        FormatNumber(value) + " A";
+    if (value < -Tolerance)
+      negative +=
+          std::string(negative.empty() ? "" : ", ") + edge + " = " + FormatNumber(value) + " A";
   }
   if (!negative.empty()) {
     AddMessage("A lattice parameter cannot be negative (" + negative + "); the lattice of \"" +

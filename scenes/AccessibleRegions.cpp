@@ -79,7 +79,8 @@ void DrawClassicalSpheres(TSceneContext& scene, const TVisStructure& s) {
     recip::AddLinePoint(*c.SeriesCircle1, v + TVector{k, 0, 0}, clRed);
     recip::AddLinePoint(*c.SeriesCircle3, v - TVector{k, 0, 0}, clRed);
     recip::AddLinePoint(*c.SeriesCircle2, Rotated({twoK, 0, 0}, phi, s.SurfaceNormal), clRed);
-    recip::AddLinePoint(*c.SeriesCircle4, Rotated({0, 0, twoK}, phi / 2, s.IncidencePlaneNormal), clRed);
+    recip::AddLinePoint(*c.SeriesCircle4, Rotated({0, 0, twoK}, phi / 2, s.IncidencePlaneNormal),
+                        clRed);
   }
 }
 
@@ -157,15 +158,16 @@ void SetRegionShape(const TRegionSurface& r, double k) {
 
 void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
   TChartCatalogue& c = scene.Charts;
-  for (TSurfaceSeries* surface : {c.SeriesSurfUp, c.SeriesSurfDwn, c.SeriesSurfKh0, c.SeriesSurfK00, c.SeriesLaueKh,
-                                  c.SeriesTor1, c.SeriesTor2, c.SeriesTor3, c.SeriesTor4, c.SeriesBraggFull}) {
+  for (TSurfaceSeries* surface :
+       {c.SeriesSurfUp, c.SeriesSurfDwn, c.SeriesSurfKh0, c.SeriesSurfK00, c.SeriesLaueKh,
+        c.SeriesTor1, c.SeriesTor2, c.SeriesTor3, c.SeriesTor4, c.SeriesBraggFull}) {
     surface->Clear();
     surface->Pen().Visible = true;
   }
   c.SeriesSurfUp->SetTransparency(70);
   c.SeriesSurfUp->Pen().Color = clBlack;
-  for (TSurfaceSeries* surface : {c.SeriesLaueKh, c.SeriesTor1, c.SeriesTor2, c.SeriesTor3, c.SeriesTor4,
-                                  c.SeriesBraggFull}) {
+  for (TSurfaceSeries* surface : {c.SeriesLaueKh, c.SeriesTor1, c.SeriesTor2, c.SeriesTor3,
+                                  c.SeriesTor4, c.SeriesBraggFull}) {
     surface->SetTransparency(50);
   }
 
@@ -183,11 +185,14 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
   };
   const TRegionSurface tor1{c.SeriesTor1, torus, {}};
   const TRegionSurface tor2{c.SeriesTor2, [torus](double x, double y) { return -torus(x, y); }, {}};
-  const TRegionSurface full{c.SeriesBraggFull, [k2](double x, double y) { return RootOrZero(4 * k2 - x * x - y * y); }, {}};
+  const TRegionSurface full{c.SeriesBraggFull,
+                            [k2](double x, double y) { return RootOrZero(4 * k2 - x * x - y * y); },
+                            {}};
   for (int32_t i = -2 * small; i <= 2 * big; ++i) {
     for (int32_t j = -2 * big; j <= 2 * small; ++j) {
       const double x = i * d, y = j * d;
-      for (const TRegionSurface* r : {&tor1, &tor2, &full}) recip::AddSurfacePoint(*r->Series, x, y, r->Height(x, y));
+      for (const TRegionSurface* r : {&tor1, &tor2, &full})
+        recip::AddSurfacePoint(*r->Series, x, y, r->Height(x, y));
     }
   }
 
@@ -196,10 +201,14 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
   using THeight = double (*)(const TBounds&);
   const THeight dwnHeight = [](const TBounds& b) { return b.d1 ? RootOrZero(b.t) : 0.0; };
   const THeight kh0Height = [](const TBounds& b) { return RootOrZero(b.grazing); };
-  const THeight k00Height = [](const TBounds& b) { return b.d1 && b.t >= 0 ? -std::sqrt(b.t) : RootOrZero(b.low); };
+  const THeight k00Height = [](const TBounds& b) {
+    return b.d1 && b.t >= 0 ? -std::sqrt(b.t) : RootOrZero(b.low);
+  };
   const THeight upHeight = [](const TBounds& b) { return RootOrZero(b.e); };
   const THeight laueHeight = [](const TBounds& b) { return RootOrZero(b.u1); };
-  const auto at = [k](THeight height) { return [k, height](double x, double y) { return height(BoundsAt(x, y, k)); }; };
+  const auto at = [k](THeight height) {
+    return [k, height](double x, double y) { return height(BoundsAt(x, y, k)); };
+  };
   const auto square = [k](double TBounds::*member) {
     return [k, member](double x, double y) { return BoundsAt(x, y, k).*member; };
   };
@@ -225,7 +234,8 @@ void DrawAccessibleRegions(TSceneContext& scene, const TVisStructure&) {
     if (!scene.Settings.Octant) recip::AddSurfacePoint(*c.SeriesLaueKh, x, k, v);
   }
 
-  for (const TRegionSurface* r : {&tor1, &tor2, &full, &dwn, &kh0, &k00, &up, &laueKh}) SetRegionShape(*r, k);
+  for (const TRegionSurface* r : {&tor1, &tor2, &full, &dwn, &kh0, &k00, &up, &laueKh})
+    SetRegionShape(*r, k);
 }
 
 void DrawKhSphere(TSceneContext& scene, const TVisStructure& s, bool clear) {

@@ -12,7 +12,8 @@ namespace korvex {
 class TVisStructure;
 
 // The whole scene for one structure: reciprocal axes, resolution planes, classical spheres,
-// H and the solved wave vectors, both beam drawings, the slab, and either the reachable nodes ("Bragg" or "Laue" filter) or the reflection's node.
+// H and the solved wave vectors, both beam drawings, the slab, and either the reachable nodes
+// ("Bragg" or "Laue" filter) or the reflection's node.
 void SetHkl(TSceneContext& scene, TVisStructure& structure);
 
 // The Ewald construction in Chart2: K0 arriving at the origin, Kh from the start of K0 to the

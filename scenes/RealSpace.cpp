@@ -257,7 +257,8 @@ std::vector<TVector> PlaneSection(const TBlockCorners& cs, const TVector& n, dou
     bool seen = false;
     for (const TVector& q : points) {
       const TVector c = ToChart(q);
-      seen = seen || (SameValue(c.x, chart.x) && SameValue(c.y, chart.y) && SameValue(c.z, chart.z));
+      seen =
+          seen || (SameValue(c.x, chart.x) && SameValue(c.y, chart.y) && SameValue(c.z, chart.z));
     }
     if (!seen) points.push_back(p);
   }
@@ -274,15 +275,19 @@ std::array<std::vector<TVector>, 2> SplitAtSurface(std::vector<TVector> section,
   if (section.size() < 3 || !(rise > Tolerance)) return {std::move(section), {}};
   if (!(depth < -Tolerance)) return {std::vector<TVector>{}, std::move(section)};
   TVector centre{};
-  for (const TVector& p : section) centre = centre + (1.0 / static_cast<double>(section.size())) * p;
+  for (const TVector& p : section)
+    centre = centre + (1.0 / static_cast<double>(section.size())) * p;
   // Two directions in the plane.
   TVector u = std::fabs(n.x) < 0.9 ? TVector{1, 0, 0} : TVector{0, 1, 0};
   u = u - Dot(u, n) * n;
   u = (1 / Length(u)) * u;
   TVector w;
   Cross(n.x, n.y, n.z, u.x, u.y, u.z, w.x, w.y, w.z);
-  const auto angle = [&](const TVector& p) { return std::atan2(Dot(p - centre, w), Dot(p - centre, u)); };
-  std::sort(section.begin(), section.end(), [&](const TVector& a, const TVector& b) { return angle(a) < angle(b); });
+  const auto angle = [&](const TVector& p) {
+    return std::atan2(Dot(p - centre, w), Dot(p - centre, u));
+  };
+  std::sort(section.begin(), section.end(),
+            [&](const TVector& a, const TVector& b) { return angle(a) < angle(b); });
   std::array<std::vector<TVector>, 2> parts;  // below, above
   for (size_t i = 0; i < section.size(); ++i) {
     const TVector& p = section[i];

@@ -17,7 +17,9 @@ std::string IndexLabel(int32_t h, int32_t k, int32_t l, bool separated) {
   return std::to_string(h) + sep + std::to_string(k) + sep + std::to_string(l);
 }
 
-std::string IndexLabel(int32_t h, int32_t k, int32_t l) { return IndexLabel(h, k, l, h > 9 || k > 9 || l > 9); }
+std::string IndexLabel(int32_t h, int32_t k, int32_t l) {
+  return IndexLabel(h, k, l, h > 9 || k > 9 || l > 9);
+}
 
 std::array<int32_t, 3> PerpendicularIndices(const TSettings& settings) {
   const auto& p = settings.IncPlanePoint;

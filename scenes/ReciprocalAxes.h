@@ -36,6 +36,7 @@ void DrawReciprocalAxes(TSceneContext& scene, const TVisStructure& structure);
 // Settings.NodeRadius, label the indices without separator: "-113", "1002") and its arrow from
 // the origin to SeriesVecRecipr2, which is cleared first unless the structure is the second of
 // two (Slot 12). SeriesPointRes is never cleared here.
-void MarkReflection(TSceneContext& scene, TVisStructure& structure, int32_t h, int32_t k, int32_t l);
+void MarkReflection(TSceneContext& scene, TVisStructure& structure, int32_t h, int32_t k,
+                    int32_t l);
 
 }  // namespace korvex

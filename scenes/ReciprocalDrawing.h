@@ -16,15 +16,15 @@ inline bool FiniteAll(double a, double b = 0, double c = 0, double d = 0) {
 }
 
 // A bubble at the frame point p; false (nothing added) when p or the radius is not finite.
-inline bool AddNode(TBubble3DSeries& series, const TVector& p, double radius, const std::string& label,
-                    TColor colour) {
+inline bool AddNode(TBubble3DSeries& series, const TVector& p, double radius,
+                    const std::string& label, TColor colour) {
   if (!frame::Finite(p) || !std::isfinite(radius)) return false;
   frame::AddBubble(series, p, radius, colour, label);
   return true;
 }
 
-inline bool AddArrow(TVector3DSeries& series, const TVector& from, const TVector& to, const std::string& label,
-                     TColor colour) {
+inline bool AddArrow(TVector3DSeries& series, const TVector& from, const TVector& to,
+                     const std::string& label, TColor colour) {
   if (!frame::Finite(from) || !frame::Finite(to)) return false;
   frame::AddArrow(series, from, to, label, colour);
   return true;

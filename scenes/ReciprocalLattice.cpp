@@ -127,7 +127,8 @@ void DrawRecNodes2D(TSceneContext& scene, TVisStructure& s) {
       for (int32_t l = lo; l <= n; ++l) {
         TVector q;
         s.ReciprocalVector(h, k, l, q.x, q.y, q.z);
-        if (!InsideLimitingSphere(s, q) || !(std::fabs(frame::Dot(q, normal)) < Tolerance)) continue;
+        if (!InsideLimitingSphere(s, q) || !(std::fabs(frame::Dot(q, normal)) < Tolerance))
+          continue;
         if (!PassesAccessibility(scene.Settings, s, q, false)) continue;
         double w = s.ReflectionStrength(h, k, l);
         if (!std::isfinite(w)) w = 0;

@@ -56,8 +56,9 @@ bool ClearScenes(TSceneContext& scene) {
   c.SeriesSphereKh->Pointer().Transparency = 60;
 
   pool.LineWidth = LineWidthFor(scene.Host.MainWindowWidth());
-  for (TVector3DSeries* s : {c.SeriesVecRecipr, c.SeriesVecRecipr2, c.SeriesBeamsRec, c.SeriesBeamsRec2,
-                             c.SeriesVec, c.SeriesVec2, c.SeriesBeams, c.SeriesBeams2, c.SeriesLines}) {
+  for (TVector3DSeries* s :
+       {c.SeriesVecRecipr, c.SeriesVecRecipr2, c.SeriesBeamsRec, c.SeriesBeamsRec2, c.SeriesVec,
+        c.SeriesVec2, c.SeriesBeams, c.SeriesBeams2, c.SeriesLines}) {
     s->Pen().Width = pool.LineWidth;
     s->EndArrow().Width = pool.LineWidth;
   }
@@ -121,15 +122,16 @@ void ShowUnitCell(TSceneContext& scene, const std::string& structure1Name) {
     const TKind* Kind;
   };
   const TAtom atoms[] = {
-      {-0.5, -0.5, -0.5, &kind1}, {0, 0, -0.5, &kind1},        {0, -0.5, 0, &kind1},
-      {-0.5, 0, 0, &kind1},       {-0.25, -0.25, 0.25, &kind2}, {-0.25, 0.25, -0.25, &kind2},
-      {0.25, -0.25, -0.25, &kind2}, {0.25, 0.25, 0.25, &kind2}, {0.5, 0.5, 0.5, &kind1},
-      {0.5, -0.5, -0.5, &kind1},  {-0.5, 0.5, -0.5, &kind1},    {-0.5, -0.5, 0.5, &kind1},
-      {0.5, 0.5, -0.5, &kind1},   {0.5, -0.5, 0.5, &kind1},     {-0.5, 0.5, 0.5, &kind1},
-      {0, 0, 0.5, &kind1},        {0, 0.5, 0, &kind1},          {0.5, 0, 0, &kind1},
+      {-0.5, -0.5, -0.5, &kind1},   {0, 0, -0.5, &kind1},         {0, -0.5, 0, &kind1},
+      {-0.5, 0, 0, &kind1},         {-0.25, -0.25, 0.25, &kind2}, {-0.25, 0.25, -0.25, &kind2},
+      {0.25, -0.25, -0.25, &kind2}, {0.25, 0.25, 0.25, &kind2},   {0.5, 0.5, 0.5, &kind1},
+      {0.5, -0.5, -0.5, &kind1},    {-0.5, 0.5, -0.5, &kind1},    {-0.5, -0.5, 0.5, &kind1},
+      {0.5, 0.5, -0.5, &kind1},     {0.5, -0.5, 0.5, &kind1},     {-0.5, 0.5, 0.5, &kind1},
+      {0, 0, 0.5, &kind1},          {0, 0.5, 0, &kind1},          {0.5, 0, 0, &kind1},
   };
   c.SeriesPoint->Clear();
-  for (const TAtom& a : atoms) c.SeriesPoint->AddBubble(a.X, a.Y, a.Z, a.Kind->Radius, {}, a.Kind->Colour);
+  for (const TAtom& a : atoms)
+    c.SeriesPoint->AddBubble(a.X, a.Y, a.Z, a.Kind->Radius, {}, a.Kind->Colour);
 }
 
 void StyleBlackWhite(TSceneContext& scene, bool blackWhite) {

@@ -26,18 +26,42 @@ struct TViewSwitches {
 };
 
 // The switch that changed; Region stands for "Bragg", "Laue" and "Full", which rule together.
-enum class TViewSwitch : uint8_t { Crystal, IncidenceSurface, Region, Torus, Spheres, Planes, Points, Marks };
+enum class TViewSwitch : uint8_t {
+  Crystal,
+  IncidenceSurface,
+  Region,
+  Torus,
+  Spheres,
+  Planes,
+  Points,
+  Marks
+};
 
 // The series a switch rules: fixed series of the catalogue, two ranges of the pool, and the
 // marks of the reciprocal nodes.
 enum class TRuledSeries : uint8_t {
-  SurfResPlane, Surf,                                                  // Crystal
-  SurfIncRes, SurfInc,                                                 // IncidenceSurface
-  SurfUp, SurfDwn, SurfKh0, SurfK00, LaueKh, BraggFull, Tor1, Tor2,    // Region, Torus
-  SphereSmall, SphereBig, Circle1, Circle2, Circle3, Circle4, RegionSurfaces,  // Spheres
-  PlaneSurfaces,                                                       // Planes
-  PointRes,                                                            // Points
-  PointResMarks,                                                       // Marks
+  SurfResPlane,
+  Surf,  // Crystal
+  SurfIncRes,
+  SurfInc,  // IncidenceSurface
+  SurfUp,
+  SurfDwn,
+  SurfKh0,
+  SurfK00,
+  LaueKh,
+  BraggFull,
+  Tor1,
+  Tor2,  // Region, Torus
+  SphereSmall,
+  SphereBig,
+  Circle1,
+  Circle2,
+  Circle3,
+  Circle4,
+  RegionSurfaces,  // Spheres
+  PlaneSurfaces,   // Planes
+  PointRes,        // Points
+  PointResMarks,   // Marks
 };
 
 struct TSeriesShown {
@@ -49,6 +73,7 @@ struct TSeriesShown {
 std::vector<TSeriesShown> SeriesShownBy(TViewSwitch changed, const TViewSwitches& switches);
 
 // Shows or hides the series as listed; a pool range shows or hides every live series in it.
-void ShowSeries(TChartCatalogue& charts, const TSeriesPool& pool, const std::vector<TSeriesShown>& shown);
+void ShowSeries(TChartCatalogue& charts, const TSeriesPool& pool,
+                const std::vector<TSeriesShown>& shown);
 
 }  // namespace korvex

@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
         continue;
       }
       if (reply.type == CirculateRequest) {
-        XCirculateSubwindows(display, reply.xcirculaterequest.parent,
-                             reply.xcirculaterequest.place == PlaceOnTop ? RaiseLowest : LowerHighest);
+        XCirculateSubwindows(
+            display, reply.xcirculaterequest.parent,
+            reply.xcirculaterequest.place == PlaceOnTop ? RaiseLowest : LowerHighest);
         continue;
       }
       if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&

@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   };
   for (const bool gl : {false, true}) {
     const QString mode = gl ? QStringLiteral("gl") : QStringLiteral("canvas");
-    const auto shot = [&](const QString& name) { Shot(form, dir + "/" + name + "-" + mode + suffix + ".png"); };
+    const auto shot = [&](const QString& name) {
+      Shot(form, dir + "/" + name + "-" + mode + suffix + ".png");
+    };
     f.CheckBoxGL->setChecked(gl);
     const auto first = [&] {
       f.ButtonClear->click();

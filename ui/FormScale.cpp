@@ -27,11 +27,15 @@ QSize NeededSize(const QWidget& w) {
   const int textHeight = fm.height();
   if (const auto* box = qobject_cast<const QAbstractButton*>(&w)) {
     const int text = fm.horizontalAdvance(box->text());
-    if (qobject_cast<const QCheckBox*>(&w) != nullptr || qobject_cast<const QRadioButton*>(&w) != nullptr) {
+    if (qobject_cast<const QCheckBox*>(&w) != nullptr ||
+        qobject_cast<const QRadioButton*>(&w) != nullptr) {
       const QStyle* style = w.style();
       const bool radio = qobject_cast<const QRadioButton*>(&w) != nullptr;
-      const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, &w);
-      const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, &w);
+      const int indicator = style->pixelMetric(
+          radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, &w);
+      const int spacing = style->pixelMetric(
+          radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr,
+          &w);
       return {box->text().isEmpty() ? 0 : indicator + spacing + text + 2, textHeight};
     }
     if (box->text().isEmpty()) return {0, 0};
@@ -41,7 +45,8 @@ QSize NeededSize(const QWidget& w) {
     if (label->text().isEmpty() || !label->pixmap().isNull()) return {0, 0};
     if (label->wordWrap()) {
       // Wrapped text: the height its lines need at the label's width.
-      const QRect r = fm.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+      const QRect r =
+          fm.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
       return {0, r.height()};
     }
     return {fm.horizontalAdvance(label->text()) + 2, textHeight};
@@ -71,7 +76,8 @@ double FitScale(const QWidget& root) {
     if (need.width() > 0 && w->width() > 0) f = std::max(f, double(need.width()) / w->width());
     if (need.height() > 0 && w->height() > 0) f = std::max(f, double(need.height()) / w->height());
     if (qEnvironmentVariableIsSet("KORVEX_DEBUG_SCALE") && f > 1)
-      qDebug("%s %.3f (%dx%d needs %dx%d)", qPrintable(w->objectName()), f, w->width(), w->height(), need.width(), need.height());
+      qDebug("%s %.3f (%dx%d needs %dx%d)", qPrintable(w->objectName()), f, w->width(), w->height(),
+             need.width(), need.height());
     factor = std::max(factor, f);
   }
   return factor;
@@ -187,7 +193,8 @@ void FlowStrip(QWidget& strip, int maxWidth) {
   std::vector<QWidget*> panels;
   for (QWidget* c : strip.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!c->isWindow() && !c->isHidden()) panels.push_back(c);
-  std::stable_sort(panels.begin(), panels.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+  std::stable_sort(panels.begin(), panels.end(),
+                   [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
   int shift = 0, rowTop = 0, rowBottom = 0;
   for (QWidget* w : panels) {
     if (w->x() - shift > 0 && w->x() - shift + w->width() > maxWidth) {
@@ -218,18 +225,21 @@ double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips,
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (w->window() != &window) continue;
     // A control of a strip with a style sheet of its own takes no font from its parent.
-    const bool inStrip = std::any_of(strips.begin(), strips.end(), [w](QWidget* s) { return s->isAncestorOf(w); });
+    const bool inStrip =
+        std::any_of(strips.begin(), strips.end(), [w](QWidget* s) { return s->isAncestorOf(w); });
     if (inStrip && !w->styleSheet().isEmpty()) {
       Fonts_.push_back({w, w->font(), w->testAttribute(Qt::WA_SetFont)});
       continue;
     }
-    if (!w->testAttribute(Qt::WA_SetFont) || (w->font().resolveMask() & QFont::SizeResolved) == 0) continue;
+    if (!w->testAttribute(Qt::WA_SetFont) || (w->font().resolveMask() & QFont::SizeResolved) == 0)
+      continue;
     Fonts_.push_back({w, w->font(), true});
   }
   for (const TFontItem& item : Fonts_) item.Widget->setFont(ScaledFont(item.Font, fontFactor));
 
   const auto record = [this](QWidget& w) {
-    Geometries_.push_back({&w, w.geometry(), w.minimumSize(), w.maximumSize(), !ManagedByLayout(w)});
+    Geometries_.push_back(
+        {&w, w.geometry(), w.minimumSize(), w.maximumSize(), !ManagedByLayout(w)});
   };
   for (QWidget* strip : strips) {
     record(*strip);
@@ -241,8 +251,10 @@ double TControlZoom::Apply(QWidget& window, const std::vector<QWidget*>& strips,
   for (const TGeometryItem& g : Geometries_) {
     const QSize need = NeededSize(*g.Widget);
     const QSize was = g.Geometry.size();
-    if (need.width() > 0 && was.width() > 0) factor = std::max(factor, double(need.width()) / was.width());
-    if (need.height() > 0 && was.height() > 0) factor = std::max(factor, double(need.height()) / was.height());
+    if (need.width() > 0 && was.width() > 0)
+      factor = std::max(factor, double(need.width()) / was.width());
+    if (need.height() > 0 && was.height() > 0)
+      factor = std::max(factor, double(need.height()) / was.height());
   }
   int right = 0, taller = 0;
   for (const TGeometryItem& g : Geometries_) {

@@ -37,8 +37,8 @@ int TextRoom(const QWidget& control);
 int WidenToFit(QWidget& control, const QStringList& texts);
 
 // Larger controls for a lecture hall, and back. Apply multiplies the font of window and of
-// every control with a font size or a style sheet of its own by fontFactor, the positions and sizes of the
-// controls in strips (and the strips' fixed sizes) by the factor at which every text fits
+// every control with a font size or a style sheet of its own by fontFactor, the positions and sizes
+// of the controls in strips (and the strips' fixed sizes) by the factor at which every text fits
 // again, at least fontFactor, and widens the window to hold the widest strip. A strip that
 // would then be wider than maxWidth lets its panels run on in further rows below, in their
 // order, so that the window fits a narrow screen. Restore puts every font, position, size and

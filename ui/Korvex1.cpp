@@ -4,9 +4,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QFileInfo>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -23,8 +23,8 @@
 #include "scenes/DetectorViews.h"
 #include "scenes/HklSetting.h"
 #include "scenes/RealSpace.h"
-#include "scenes/SceneReset.h"
 #include "scenes/ReciprocalLattice.h"
+#include "scenes/SceneReset.h"
 #include "ui/Command.h"
 #include "ui/FormScale.h"
 #include "ui/HelpWindow.h"
@@ -69,8 +69,8 @@ TForm1::TForm1(QWidget* parent)
   WidenForWrittenTexts();
   // The start height gives the charts half the width each, square; a smaller screen takes
   // off what does not fit when the window is first shown.
-  const int strips = ui_->Panel13->minimumHeight() + ui_->Panel1->minimumHeight() +
-                     ui_->Panel12->minimumHeight();
+  const int strips =
+      ui_->Panel13->minimumHeight() + ui_->Panel1->minimumHeight() + ui_->Panel12->minimumHeight();
   resize(width(), strips + width() / 2 + 1);
   CreateChartViews();
   Form1 = this;
@@ -96,7 +96,8 @@ TForm1::TForm1(QWidget* parent)
   auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
   f5->setContext(Qt::ApplicationShortcut);
   connect(f5, &QShortcut::activated, this, [this] {
-    if (QApplication::activeModalWidget() == nullptr) RunCommand([this] { ButtonPresenterClick(); });
+    if (QApplication::activeModalWidget() == nullptr)
+      RunCommand([this] { ButtonPresenterClick(); });
   });
 }
 
@@ -124,7 +125,8 @@ void TForm1::FormCreate() {
   const QString lectureFile = LocateShipped(QStringLiteral("lecture.txt"));
   LoadLecture(ParseLecture(ReadLectureLines(lectureFile)));
   if (lectureFile.isEmpty())
-    ShowStatus(QStringLiteral(" No lecture: lecture.txt is neither in the current folder nor beside the program"));
+    ShowStatus(QStringLiteral(
+        " No lecture: lecture.txt is neither in the current folder nor beside the program"));
 
   // The real-space and reciprocal-space charts, and the two structures built for "Si".
   toolbarChart_ = &charts_->Chart2;
@@ -153,7 +155,8 @@ void TForm1::FormCreate() {
   ui_->Panel2->move(ui_->Panel9->width(), ui_->Panel2->y());
   ui_->Panel10->move(ui_->Panel2->x() + ui_->Panel2->width(), ui_->Panel10->y());
   ui_->ButtonAbout->move(ui_->Panel10->x() + ui_->Panel10->width() + 5, ui_->ButtonAbout->y());
-  ui_->ButtonPresenter->move(ui_->ButtonAbout->x() + ui_->ButtonAbout->width() + 5, ui_->ButtonPresenter->y());
+  ui_->ButtonPresenter->move(ui_->ButtonAbout->x() + ui_->ButtonAbout->width() + 5,
+                             ui_->ButtonPresenter->y());
 
   const QString figures = LocateShipped(QStringLiteral("Fig"));
   LoadFigures(figures.isEmpty() ? QStringLiteral("Fig") : figures);
@@ -165,8 +168,8 @@ void TForm1::FormCreate() {
     const QComboBox& maps = *ui_->ComboBoxFig;
     int readable = 0;
     for (int i = 1; i < maps.count(); ++i) {
-      QImageReader reader(FigureFolder() + QLatin1Char('/') + maps.itemText(i) +
-                          QStringLiteral(".gif"), "gif");
+      QImageReader reader(
+          FigureFolder() + QLatin1Char('/') + maps.itemText(i) + QStringLiteral(".gif"), "gif");
       if (reader.canRead()) ++readable;
     }
     qCInfo(FilesLog, "maps %s: %d maps, %d readable", qPrintable(Absolute(figures)),
@@ -291,7 +294,9 @@ void TForm1::FormResize() {
   ui_->Chart2->setGeometry(left + side, top, side, side);
 }
 
-std::vector<QWidget*> TForm1::ControlStrips() const { return {ui_->Panel13, ui_->Panel1, ui_->Panel12}; }
+std::vector<QWidget*> TForm1::ControlStrips() const {
+  return {ui_->Panel13, ui_->Panel1, ui_->Panel12};
+}
 
 void TForm1::FitToScreen(const QRect& available) {
   screenRoom_ = available;
@@ -318,7 +323,9 @@ void TForm1::FitToScreen(const QRect& available) {
     }
   }
   // Never narrower than the control strips, whose controls would otherwise be cut off.
-  const QSize fitRoom = (available.size() - frame).expandedTo(minimumSizeHint()).expandedTo(QSize(controlsWidth(), 0));
+  const QSize fitRoom = (available.size() - frame)
+                            .expandedTo(minimumSizeHint())
+                            .expandedTo(QSize(controlsWidth(), 0));
   const QSize fitted = size().boundedTo(fitRoom);
   if (fitted != size()) resize(fitted);
   QRect placed(pos(), fitted + frame);
@@ -642,7 +649,8 @@ void TForm1::ResetPhiTrackBar() {
 // The scenes size their lines by the window's width; the width presenter mode added is not
 // counted, so the mode changes no line width that a scene computes.
 int32_t TForm1::MainWindowWidth() const {
-  return shownPresenter_ ? static_cast<int32_t>(std::lround(width() / presenterWidening_)) : width();
+  return shownPresenter_ ? static_cast<int32_t>(std::lround(width() / presenterWidening_))
+                         : width();
 }
 
 void TForm1::ButtonPresenterClick() {
@@ -699,9 +707,8 @@ void TForm1::ApplyPresenter() {
   // Presenter mode scales the strips from their one-row layout; a narrow screen's rows follow.
   controlZoom_.Restore();
   narrowStrips_ = false;
-  const QRect available = screenRoom_.isValid() || screen() == nullptr
-                              ? screenRoom_
-                              : screen()->availableGeometry();
+  const QRect available =
+      screenRoom_.isValid() || screen() == nullptr ? screenRoom_ : screen()->availableGeometry();
   if (on) {
     const int before = width();
     // On a narrow screen the larger strips run on in further rows rather than past the
@@ -725,7 +732,8 @@ void TForm1::ApplyPresenter() {
       FitToScreen(available);
       settle();
       const QSize area = ui_->PanelCharts->size();
-      if (std::min(area.width() / 2, area.height()) >= std::min(PresenterChartShare * height(), PresenterChartSide))
+      if (std::min(area.width() / 2, area.height()) >=
+          std::min(PresenterChartShare * height(), PresenterChartSide))
         break;
       controlZoom_.Restore();
     }

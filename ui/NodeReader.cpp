@@ -214,8 +214,8 @@ void TNodeReader::ShowLayerAngles() {
     HideLayerAngles();
     return;
   }
-  const QString text = QString::fromStdString(ComparisonText(
-      *Structure1, *Structure2, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]));
+  const QString text = QString::fromStdString(
+      ComparisonText(*Structure1, *Structure2, Settings.Hkl[0], Settings.Hkl[1], Settings.Hkl[2]));
   SetAngleHints(text);
   anglePanel_->setText(text);
   FitPanel(*anglePanel_, form_.ChartView1(), 0.75);

@@ -35,8 +35,8 @@ QPixmap LatticePicture(int width, int height) {
   const double s = std::min(width, height);
   p.translate((width - s) / 2, (height - s) / 2);
   p.setPen(QPen(QColor(0x50, 0x50, 0x70), std::max(1.0, s / 90)));
-  const std::array<std::array<int, 3>, 8> corners{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+  const std::array<std::array<int, 3>, 8> corners{
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
   const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                             {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (const auto& e : edges) {
@@ -54,8 +54,8 @@ QPixmap LatticePicture(int width, int height) {
   const double faces[6][3] = {{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5},
                               {1, 0.5, 0.5}, {0.5, 1, 0.5}, {0.5, 0.5, 1}};
   for (const auto& f : faces) Atom(p, Project(f[0], f[1], f[2], s), r, QColor(40, 70, 220));
-  const double sites[4][3] = {{0.25, 0.25, 0.25}, {0.75, 0.75, 0.25}, {0.75, 0.25, 0.75},
-                              {0.25, 0.75, 0.75}};
+  const double sites[4][3] = {
+      {0.25, 0.25, 0.25}, {0.75, 0.75, 0.25}, {0.75, 0.25, 0.75}, {0.25, 0.75, 0.75}};
   for (const auto& t : sites) Atom(p, Project(t[0], t[1], t[2], s), r * 1.2, QColor(220, 40, 40));
   return pm;
 }

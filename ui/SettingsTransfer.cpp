@@ -10,9 +10,9 @@
 #include "geometry/VisStructure.h"
 #include "scenes/SceneReset.h"
 #include "ui/Command.h"
-#include "ui/NodeReader.h"
 #include "ui/InputLimits.h"
 #include "ui/Korvex1.h"
+#include "ui/NodeReader.h"
 #include "ui/Parsing.h"
 #include "ui/TFormParam.h"
 #include "ui_TForm1.h"
@@ -209,12 +209,11 @@ void Recompute() {
   Form1->NodeReader().ShowLayerAngles();
 }
 
-bool ClearScenes() {
-  return Form1 != nullptr && korvex::ClearScenes(Form1->Scene());
-}
+bool ClearScenes() { return Form1 != nullptr && korvex::ClearScenes(Form1->Scene()); }
 
 void ShowUnitCell() {
-  if (Form1 != nullptr && Structure1 != nullptr) korvex::ShowUnitCell(Form1->Scene(), Structure1->StructureName);
+  if (Form1 != nullptr && Structure1 != nullptr)
+    korvex::ShowUnitCell(Form1->Scene(), Structure1->StructureName);
 }
 
 }  // namespace korvex

@@ -91,14 +91,23 @@ TSlide ShortText(TSlide& slide, int slideNumber, int number) {
 const std::array<TSlideFieldRule, 57>& SlideFieldRules() { return Rules; }
 
 bool IsSlideCommand(const QString& word) {
-  static const QStringList words = {
-      QStringLiteral("Clear"), QStringLiteral("Sethkl"),        QStringLiteral("Real"),
-      QStringLiteral("GaAs"),  QStringLiteral("Recipr"),        QStringLiteral("Rec2D"),
-      QStringLiteral("RotK"),  QStringLiteral("KhSph"),         QStringLiteral("Tor"),
-      QStringLiteral("RotR"),  QStringLiteral("Move"),          QStringLiteral("PSD"),
-      QStringLiteral("Cone"),  QString::fromLatin1(NextCommand),
-      QString::fromLatin1(PresenterCommand), QString::fromLatin1(FaceOnCommand),
-      QString::fromLatin1(CloseUpCommand)};
+  static const QStringList words = {QStringLiteral("Clear"),
+                                    QStringLiteral("Sethkl"),
+                                    QStringLiteral("Real"),
+                                    QStringLiteral("GaAs"),
+                                    QStringLiteral("Recipr"),
+                                    QStringLiteral("Rec2D"),
+                                    QStringLiteral("RotK"),
+                                    QStringLiteral("KhSph"),
+                                    QStringLiteral("Tor"),
+                                    QStringLiteral("RotR"),
+                                    QStringLiteral("Move"),
+                                    QStringLiteral("PSD"),
+                                    QStringLiteral("Cone"),
+                                    QString::fromLatin1(NextCommand),
+                                    QString::fromLatin1(PresenterCommand),
+                                    QString::fromLatin1(FaceOnCommand),
+                                    QString::fromLatin1(CloseUpCommand)};
   return words.contains(word);
 }
 

@@ -15,7 +15,8 @@ TFormParam::TFormParam(QWidget* parent) : QDialog(parent), ui_(std::make_unique<
   FitForm(*this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  connect(ui_->OKBtn, &QPushButton::clicked, this, [this] { RunCommand([this] { OKBtnClick(); }); });
+  connect(ui_->OKBtn, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { OKBtnClick(); }); });
   connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui_->EditNReal, &QLineEdit::textChanged, this, [this] { EditNRealChange(); });
   connect(ui_->EditNRecMax, &QLineEdit::textChanged, this, [this] { EditNRealChange(); });

@@ -1,9 +1,9 @@
 #include "chart/view/CanvasRenderer.h"
 
 #include <QBuffer>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QPaintEngine>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -16,25 +16,34 @@ namespace korvex {
 namespace {
 
 QRgb Shade(QRgb c, double f) {
-  return qRgba(std::clamp(static_cast<int>(qRed(c) * f), 0, 255), std::clamp(static_cast<int>(qGreen(c) * f), 0, 255),
+  return qRgba(std::clamp(static_cast<int>(qRed(c) * f), 0, 255),
+               std::clamp(static_cast<int>(qGreen(c) * f), 0, 255),
                std::clamp(static_cast<int>(qBlue(c) * f), 0, 255), qAlpha(c));
 }
 
 Qt::PenStyle QtPenStyle(unsigned char s) {
   switch (static_cast<TPenStyle>(s)) {
-    case TPenStyle::psDash: return Qt::DashLine;
-    case TPenStyle::psDot: return Qt::DotLine;
-    case TPenStyle::psDashDot: return Qt::DashDotLine;
-    case TPenStyle::psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case TPenStyle::psDash:
+      return Qt::DashLine;
+    case TPenStyle::psDot:
+      return Qt::DotLine;
+    case TPenStyle::psDashDot:
+      return Qt::DashDotLine;
+    case TPenStyle::psClear:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
 Qt::PenCapStyle QtCap(unsigned char c) {
   switch (static_cast<TPenEndStyle>(c)) {
-    case TPenEndStyle::esFlat: return Qt::FlatCap;
-    case TPenEndStyle::esSquare: return Qt::SquareCap;
-    default: return Qt::RoundCap;
+    case TPenEndStyle::esFlat:
+      return Qt::FlatCap;
+    case TPenEndStyle::esSquare:
+      return Qt::SquareCap;
+    default:
+      return Qt::RoundCap;
   }
 }
 
@@ -107,7 +116,8 @@ int ClipToBox(const QPointF* in, int n, const QRectF& box, std::vector<QPointF>&
 
 }  // namespace
 
-void TCanvasRenderer::AddScreenPolygon(const QPointF* pts, int n, float depth, QRgb fill, int order) {
+void TCanvasRenderer::AddScreenPolygon(const QPointF* pts, int n, float depth, QRgb fill,
+                                       int order) {
   TPiece p{};
   p.K = TPiece::Polygon;
   p.Depth = depth;
@@ -119,12 +129,13 @@ void TCanvasRenderer::AddScreenPolygon(const QPointF* pts, int n, float depth, Q
   Pieces_.push_back(p);
 }
 
-void TCanvasRenderer::AddPolygon(const TProjection& proj, const double (*w)[3], int n, QRgb fill, bool outline,
-                                 QRgb pen, float penWidth, int order, bool seams) {
+void TCanvasRenderer::AddPolygon(const TProjection& proj, const double (*w)[3], int n, QRgb fill,
+                                 bool outline, QRgb pen, float penWidth, int order, bool seams) {
   // Light from the viewer: faces seen edge-on are darker.
   const double u[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
   const double v[3] = {w[n - 1][0] - w[1][0], w[n - 1][1] - w[1][1], w[n - 1][2] - w[1][2]};
-  const double nn[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double nn[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                        u[0] * v[1] - u[1] * v[0]};
   const double len = std::sqrt(nn[0] * nn[0] + nn[1] * nn[1] + nn[2] * nn[2]);
   double shade = 1;
   if (len > 0 && std::isfinite(len)) {
@@ -150,12 +161,14 @@ void TCanvasRenderer::AddPolygon(const TProjection& proj, const double (*w)[3], 
   }
   p.Depth = static_cast<float>(depth / n);
   p.Below = WhollyBeyondGround(w, n);
-  if (farthest - nearest > PolygonDepthExtent_) PolygonDepthExtent_ = static_cast<float>(farthest - nearest);
+  if (farthest - nearest > PolygonDepthExtent_)
+    PolygonDepthExtent_ = static_cast<float>(farthest - nearest);
   Pieces_.push_back(p);
 }
 
-void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const double b[3], QRgb color, float width,
-                              unsigned char style, unsigned char cap, int order, bool split) {
+void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const double b[3],
+                              QRgb color, float width, unsigned char style, unsigned char cap,
+                              int order, bool split) {
   const auto sa = proj.Project(a[0], a[1], a[2]);
   const auto sb = proj.Project(b[0], b[1], b[2]);
   const double ends[2][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
@@ -170,7 +183,9 @@ void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const 
     TPiece p{};
     p.K = TPiece::Line;
     p.Style = style;
-    p.Cap = (pieces > 1 && k > 0 && k < pieces - 1) ? static_cast<unsigned char>(TPenEndStyle::esFlat) : cap;
+    p.Cap = (pieces > 1 && k > 0 && k < pieces - 1)
+                ? static_cast<unsigned char>(TPenEndStyle::esFlat)
+                : cap;
     p.Order = order;
     p.First = static_cast<unsigned>(Pts_.size());
     p.Count = 2;
@@ -184,7 +199,8 @@ void TCanvasRenderer::AddLine(const TProjection& proj, const double a[3], const 
   }
 }
 
-void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, const TProjection& proj) {
+void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order,
+                                    const TProjection& proj) {
   // Faces, with the pen of the mesh as their outline.
   const TPrimMesh& m = prim.Mesh;
   for (const TPrimMesh::TFace& f : m.Faces) {
@@ -216,7 +232,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
             for (int q = 0; q < 4; ++q)
               for (int k = 0; k < 3; ++k) {
                 const double a = c[q][0], b = c[q][1];
-                w[q][k] = (1 - a) * (1 - b) * v[0][k] + a * (1 - b) * v[1][k] + a * b * v[2][k] + (1 - a) * b * v[3][k];
+                w[q][k] = (1 - a) * (1 - b) * v[0][k] + a * (1 - b) * v[1][k] + a * b * v[2][k] +
+                          (1 - a) * b * v[3][k];
               }
             AddPolygon(proj, w, 4, fill, false, 0, 1, order, true);
           }
@@ -235,7 +252,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
       }
       for (unsigned k = 0; k < f.Count; ++k)
         if (f.Outline & (1u << k))
-          AddLine(proj, v[k], v[(k + 1) % f.Count], m.Pen.Color, m.Pen.Width, static_cast<unsigned char>(m.Pen.Style),
+          AddLine(proj, v[k], v[(k + 1) % f.Count], m.Pen.Color, m.Pen.Width,
+                  static_cast<unsigned char>(m.Pen.Style),
                   static_cast<unsigned char>(TPenEndStyle::esSquare), order, true);
       continue;
     }
@@ -251,7 +269,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
       auto at = [&](int i, int j, double out[3]) {
         const double a = static_cast<double>(i) / n, b = static_cast<double>(j) / n;
         for (int k = 0; k < 3; ++k)
-          out[k] = (1 - a) * (1 - b) * v[0][k] + a * (1 - b) * v[1][k] + a * b * v[2][k] + (1 - a) * b * v[3][k];
+          out[k] = (1 - a) * (1 - b) * v[0][k] + a * (1 - b) * v[1][k] + a * b * v[2][k] +
+                   (1 - a) * b * v[3][k];
       };
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -263,7 +282,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
         }
       if (m.Pen.Drawn)
         for (int k = 0; k < 4; ++k)
-          AddLine(proj, v[k], v[(k + 1) % 4], m.Pen.Color, m.Pen.Width, static_cast<unsigned char>(m.Pen.Style),
+          AddLine(proj, v[k], v[(k + 1) % 4], m.Pen.Color, m.Pen.Width,
+                  static_cast<unsigned char>(m.Pen.Style),
                   static_cast<unsigned char>(TPenEndStyle::esSquare), order, true);
       continue;
     }
@@ -305,8 +325,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
       a[k] = g.A[k] + (g.B[k] - g.A[k]) * ta;
       b[k] = g.A[k] + (g.B[k] - g.A[k]) * tb;
     }
-    AddLine(proj, a, b, g.Color, g.Width, static_cast<unsigned char>(g.Style), static_cast<unsigned char>(g.Cap),
-            order, g.Split);
+    AddLine(proj, a, b, g.Color, g.Width, static_cast<unsigned char>(g.Style),
+            static_cast<unsigned char>(g.Cap), order, g.Split);
   }
 
   // Arrowheads: flat triangles facing the viewer.
@@ -319,7 +339,8 @@ void TCanvasRenderer::AddPrimitives(const TSeriesPrimitives& prim, int order, co
     const double hl = std::min(static_cast<double>(h.Length), 0.45 * len);
     const double hw = std::min(static_cast<double>(h.HalfWidth), hl * 0.7);
     const double ux = (tip[0] - from[0]) / len, uy = (tip[1] - from[1]) / len;
-    const QPointF tri[3] = {QPointF(tip[0], tip[1]), QPointF(tip[0] - ux * hl - uy * hw, tip[1] - uy * hl + ux * hw),
+    const QPointF tri[3] = {QPointF(tip[0], tip[1]),
+                            QPointF(tip[0] - ux * hl - uy * hw, tip[1] - uy * hl + ux * hw),
                             QPointF(tip[0] - ux * hl + uy * hw, tip[1] - uy * hl - ux * hw)};
     AddScreenPolygon(tri, 3, static_cast<float>(tip[2]), h.Color, order);
     const double ends[2][3] = {{h.Tip[0], h.Tip[1], h.Tip[2]},
@@ -376,7 +397,8 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
   for (const TChartSeries* s : chart.Series()) {
     if (!s->Active()) continue;
     TCached& c = Cache_[s];
-    if (c.DataRev != s->DataRevision() || c.StyleRev != s->StyleRevision() || c.Scale != proj.Scale) {
+    if (c.DataRev != s->DataRevision() || c.StyleRev != s->StyleRevision() ||
+        c.Scale != proj.Scale) {
       c.Prim = Decompose(*s, proj.Scale);
       c.Planes = SummarizePlanes(c.Prim);
       c.DataRev = s->DataRevision();
@@ -387,15 +409,17 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
     if (c.Prim.Ground && !Ground_.On && c.Planes.Planes.size() == 1) {
       const auto& q = c.Planes.Planes[0];
       const double p0[3] = {q[0] * q[3], q[1] * q[3], q[2] * q[3]};
-      const double along = proj.Project(p0[0] + q[0], p0[1] + q[1], p0[2] + q[2])[2] - proj.Project(p0[0], p0[1], p0[2])[2];
+      const double along = proj.Project(p0[0] + q[0], p0[1] + q[1], p0[2] + q[2])[2] -
+                           proj.Project(p0[0], p0[1], p0[2])[2];
       if (std::fabs(along) > 1e-9 && std::isfinite(along))
-        Ground_ = {true, {q[0], q[1], q[2]}, q[3], along > 0 ? 1.0 : -1.0, 1e-9 * std::max(1.0, span)};
+        Ground_ = {
+            true, {q[0], q[1], q[2]}, q[3], along > 0 ? 1.0 : -1.0, 1e-9 * std::max(1.0, span)};
     }
   }
   int order = 0;
   std::vector<const TPlaneSummary*> planes;
   std::vector<std::pair<size_t, size_t>> ranges;  // the pieces of each series drawn
-  float extent = 0;                              // of one polygon piece in a plane shared
+  float extent = 0;                               // of one polygon piece in a plane shared
   for (const TChartSeries* s : chart.Series()) {
     if (s->Active()) {
       const TCached& c = Cache_[s];
@@ -452,7 +476,8 @@ void TCanvasRenderer::Build(const TChart& chart, const TProjection& proj) {
 
 double TCanvasRenderer::BeyondGround(const double p[3]) const {
   if (!Ground_.On) return -HUGE_VAL;
-  return Ground_.Sign * (Ground_.N[0] * p[0] + Ground_.N[1] * p[1] + Ground_.N[2] * p[2] - Ground_.D);
+  return Ground_.Sign *
+         (Ground_.N[0] * p[0] + Ground_.N[1] * p[1] + Ground_.N[2] * p[2] - Ground_.D);
 }
 
 bool TCanvasRenderer::WhollyBeyondGround(const double (*points)[3], int n) const {
@@ -469,10 +494,11 @@ bool TCanvasRenderer::WhollyBeyondGround(const double (*points)[3], int n) const
 
 const QImage& TCanvasRenderer::SphereSprite(QRgb color, int d, const TPiece& outline, int margin) {
   const quint64 look = (static_cast<quint64>(d) << 32) | color;
-  const quint64 pen = !outline.Outline ? 0
-                                       : (static_cast<quint64>(1) << 63) | (static_cast<quint64>(outline.Style) << 40) |
-                                             (static_cast<quint64>(std::lround(outline.PenWidth * 4)) << 32) |
-                                             outline.PenColor;
+  const quint64 pen =
+      !outline.Outline
+          ? 0
+          : (static_cast<quint64>(1) << 63) | (static_cast<quint64>(outline.Style) << 40) |
+                (static_cast<quint64>(std::lround(outline.PenWidth * 4)) << 32) | outline.PenColor;
   const QPair<quint64, quint64> key(look, pen);
   auto it = Sprites_.find(key);
   if (it != Sprites_.end()) return *it;
@@ -487,7 +513,8 @@ const QImage& TCanvasRenderer::SphereSprite(QRgb color, int d, const TPiece& out
   p.drawEllipse(box);
   if (outline.Outline) {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(outline.PenColor), std::max(1.0f, outline.PenWidth), QtPenStyle(outline.Style)));
+    p.setPen(QPen(QColor::fromRgba(outline.PenColor), std::max(1.0f, outline.PenWidth),
+                  QtPenStyle(outline.Style)));
     p.drawEllipse(box);
   }
   p.end();
@@ -503,8 +530,9 @@ void TCanvasRenderer::Paint(QPainter& painter, QSize size) {
   // Small spheres are stamped from images kept for each colour and size, except into a
   // drawing that is kept as shapes (SVG), where every sphere stays a shaded circle.
   const QPaintEngine* engine = painter.paintEngine();
-  const bool sprites = !engine || (engine->type() != QPaintEngine::SVG && engine->type() != QPaintEngine::Pdf &&
-                                   engine->type() != QPaintEngine::Picture);
+  const bool sprites =
+      !engine || (engine->type() != QPaintEngine::SVG && engine->type() != QPaintEngine::Pdf &&
+                  engine->type() != QPaintEngine::Picture);
   // The painter's state changes only where a piece needs another pen, brush or smoothing
   // than the one before: tens of thousands of pieces mostly share them.
   bool smooth = painter.testRenderHint(QPainter::Antialiasing);
@@ -608,7 +636,8 @@ void TCanvasRenderer::Paint(QPainter& painter, QSize size) {
           // One image with the shading and the outline, placed on whole pixels, which the
           // painter copies without resampling.
           const int d = std::max(1, static_cast<int>(std::lround(2 * r)));
-          const int margin = p.Outline ? static_cast<int>(std::ceil(std::max(1.0f, p.PenWidth) / 2)) + 1 : 0;
+          const int margin =
+              p.Outline ? static_cast<int>(std::ceil(std::max(1.0f, p.PenWidth) / 2)) + 1 : 0;
           painter.drawImage(QPoint(static_cast<int>(std::lround(pts[0].x() - d * 0.5)) - margin,
                                    static_cast<int>(std::lround(pts[0].y() - d * 0.5)) - margin),
                             SphereSprite(p.Fill, d, p, margin));
@@ -631,22 +660,28 @@ void TCanvasRenderer::Paint(QPainter& painter, QSize size) {
       case TPiece::Marker: {
         antialias(true);
         setBrush(p.Fill);
-        setPen(p.Outline ? TPenKey{p.PenColor, std::max(1.0f, p.PenWidth), p.Style, square} : kNoPen);
+        setPen(p.Outline ? TPenKey{p.PenColor, std::max(1.0f, p.PenWidth), p.Style, square}
+                         : kNoPen);
         const double r = p.Radius;
         const QPointF c = pts[0];
         switch (static_cast<TPointerStyle>(p.Cap)) {
-          case TPointerStyle::psCircle: painter.drawEllipse(c, r, r); break;
+          case TPointerStyle::psCircle:
+            painter.drawEllipse(c, r, r);
+            break;
           case TPointerStyle::psTriangle: {
             const QPointF t[3] = {c + QPointF(0, -r), c + QPointF(r, r), c + QPointF(-r, r)};
             painter.drawPolygon(t, 3);
             break;
           }
           case TPointerStyle::psDiamond: {
-            const QPointF t[4] = {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r), c + QPointF(-r, 0)};
+            const QPointF t[4] = {c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r),
+                                  c + QPointF(-r, 0)};
             painter.drawPolygon(t, 4);
             break;
           }
-          default: painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
+          default:
+            painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            break;
         }
         break;
       }

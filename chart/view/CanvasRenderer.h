@@ -41,10 +41,10 @@ class TCanvasRenderer {
     int Order;
     unsigned First;  // into Pts_
     unsigned Count;
-    QRgb Fill;       // with alpha
-    QRgb PenColor;   // with alpha
+    QRgb Fill;      // with alpha
+    QRgb PenColor;  // with alpha
     float PenWidth;
-    float Radius;    // spheres and markers, pixels
+    float Radius;  // spheres and markers, pixels
   };
   struct TCached {
     std::uint64_t DataRev = 0, StyleRev = 0;
@@ -58,8 +58,8 @@ class TCanvasRenderer {
   void AddPolygon(const TProjection& proj, const double (*world)[3], int n, QRgb fill, bool outline,
                   QRgb pen, float penWidth, int order, bool seams);
   void AddScreenPolygon(const QPointF* pts, int n, float depth, QRgb fill, int order);
-  void AddLine(const TProjection& proj, const double a[3], const double b[3], QRgb color, float width,
-               unsigned char style, unsigned char cap, int order, bool split);
+  void AddLine(const TProjection& proj, const double a[3], const double b[3], QRgb color,
+               float width, unsigned char style, unsigned char cap, int order, bool split);
   // Paints the pieces of the last Build into a chart of the given size.
   void Paint(QPainter& painter, QSize size);
   // A shaded sphere of the given diameter, with the outline of the piece where it has one,
@@ -70,7 +70,7 @@ class TCanvasRenderer {
   std::vector<QPointF> Pts_;
   std::unordered_map<const TChartSeries*, TCached> Cache_;
   QHash<QPair<quint64, quint64>, QImage> Sprites_;  // by look and outline
-  std::vector<QPointF> Clipped_, ClipWork_;  // a polygon cut to the chart
+  std::vector<QPointF> Clipped_, ClipWork_;         // a polygon cut to the chart
   float PolygonDepthExtent_ = 0;  // the largest depth range of one polygon piece added
   // The plane of the ground surface (n . p = D), Sign +1 or -1 towards its far side.
   struct TGround {

@@ -14,12 +14,15 @@ namespace korvex {
 
 namespace {
 
-bool Finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+bool Finite3(double x, double y, double z) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
 
 // Boxes already placed, in buckets of a coarse grid, for finding the ones a new box meets.
 class TPlacedBoxes {
  public:
-  explicit TPlacedBoxes(QSizeF area) : Columns_(Bucket(area.width()) + 1), Rows_(Bucket(area.height()) + 1) {
+  explicit TPlacedBoxes(QSizeF area)
+      : Columns_(Bucket(area.width()) + 1), Rows_(Bucket(area.height()) + 1) {
     Buckets_.resize(static_cast<size_t>(Columns_) * static_cast<size_t>(Rows_));
   }
   bool Free(const QRectF& box) const {
@@ -40,17 +43,22 @@ class TPlacedBoxes {
   static constexpr double kCell = 48;
   static int Bucket(double v) { return static_cast<int>(std::clamp(v / kCell, 0.0, 1000.0)); }
   QRect Cells(const QRectF& box) const {
-    return QRect(QPoint(std::min(Columns_ - 1, Bucket(box.left())), std::min(Rows_ - 1, Bucket(box.top()))),
-                 QPoint(std::min(Columns_ - 1, Bucket(box.right())), std::min(Rows_ - 1, Bucket(box.bottom()))));
+    return QRect(
+        QPoint(std::min(Columns_ - 1, Bucket(box.left())), std::min(Rows_ - 1, Bucket(box.top()))),
+        QPoint(std::min(Columns_ - 1, Bucket(box.right())),
+               std::min(Rows_ - 1, Bucket(box.bottom()))));
   }
-  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(Columns_) + static_cast<size_t>(x); }
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(Columns_) + static_cast<size_t>(x);
+  }
   int Columns_, Rows_;
   std::vector<std::vector<QRectF>> Buckets_;
 };
 
 // Half the width an arrow's shaft takes on screen, with its halo where it is drawn on top.
 double HalfShaft(const TChartSeries& s, const TChartLook& look) {
-  const bool top = s.Kind() == TSeriesKind::Vector3D && static_cast<const TVector3DSeries&>(s).OnTop();
+  const bool top =
+      s.Kind() == TSeriesKind::Vector3D && static_cast<const TVector3DSeries&>(s).OnTop();
   return 0.5 * std::max(1.0, s.Pen().Width * look.LineScale) + (top ? HaloWidth : 0);
 }
 
@@ -60,7 +68,8 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
   const QRectF area(0, 0, size.width(), size.height());
   QHash<int, QFontMetricsF> metrics;  // by height and weight
   const TChartLook& look = chart.Look();
-  auto make = [&metrics, &look](const QString& text, const TChartFont& f, QPointF anchor, bool boxed) {
+  auto make = [&metrics, &look](const QString& text, const TChartFont& f, QPointF anchor,
+                                bool boxed) {
     TChartLabel l;
     l.Text = text;
     l.FontHeight = static_cast<int>(std::ceil(std::max(9, f.Height) * look.FontScale));
@@ -77,7 +86,8 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
     const QFontMetricsF& fm = *it;
     const double pad = boxed ? 2 : 0;
     QRectF r(0, 0, 0, 0);
-    for (const QString& line : text.split('\n')) r.setWidth(std::max(r.width(), fm.horizontalAdvance(line)));
+    for (const QString& line : text.split('\n'))
+      r.setWidth(std::max(r.width(), fm.horizontalAdvance(line)));
     r.setHeight(fm.height() * static_cast<double>(text.count('\n') + 1));
     r.adjust(-pad, -pad, pad, pad);
     r.moveTopLeft(anchor);
@@ -106,7 +116,8 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
   title(chart.SubFoot(), false);
   // No label covers the arrows drawn on top.
   for (const TChartSeries* s : chart.Series()) {
-    if (!s->Active() || s->Kind() != TSeriesKind::Vector3D || !static_cast<const TVector3DSeries*>(s)->OnTop())
+    if (!s->Active() || s->Kind() != TSeriesKind::Vector3D ||
+        !static_cast<const TVector3DSeries*>(s)->OnTop())
       continue;
     const double half = HalfShaft(*s, look);
     for (const TChartPoint& q : s->Points()) {
@@ -169,7 +180,12 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
       else if (vec)
         off = std::max(6.0, 4 + HalfShaft(*s, look));  // clear of the shaft and its halo
       TMark mark{make(QString::fromStdString(q.Label), m.Font, QPointF(0, 0), !m.Transparent),
-                 QPointF(c[0], c[1]), across, off, c[2], m.Priority, m.Clip};
+                 QPointF(c[0], c[1]),
+                 across,
+                 off,
+                 c[2],
+                 m.Priority,
+                 m.Clip};
       mark.Label.Filled = !m.Transparent;
       mark.Label.Frame = !m.Transparent && m.Frame;
       mark.Label.Back = ToQColor(m.BackColor);
@@ -242,7 +258,8 @@ void PaintLabels(QPainter& painter, const std::vector<TChartLabel>& labels) {
       // own width and height plus the padding, so it lands where centring would put it).
       const QFontMetricsF fm(painter.font());
       const double pad = (l.Box.height() - fm.height()) / 2;
-      painter.drawText(QPointF(l.Box.center().x() - fm.horizontalAdvance(l.Text) / 2, l.Box.top() + pad + fm.ascent()),
+      painter.drawText(QPointF(l.Box.center().x() - fm.horizontalAdvance(l.Text) / 2,
+                               l.Box.top() + pad + fm.ascent()),
                        l.Text);
     }
   }

@@ -53,12 +53,15 @@ bool DefaultProbe(QString& reason) {
     return false;
   }
   const QSurfaceFormat got = ctx.format();
-  if (got.profile() == QSurfaceFormat::CoreProfile && (got.majorVersion() > 3 || (got.majorVersion() == 3 && got.minorVersion() >= 2))) {
+  if (got.profile() == QSurfaceFormat::CoreProfile &&
+      (got.majorVersion() > 3 || (got.majorVersion() == 3 && got.minorVersion() >= 2))) {
     reason = "only a core-profile OpenGL context is available";
     return false;
   }
   if (got.majorVersion() < 2) {
-    reason = QString("OpenGL %1.%2 is too old (2.0 is needed)").arg(got.majorVersion()).arg(got.minorVersion());
+    reason = QString("OpenGL %1.%2 is too old (2.0 is needed)")
+                 .arg(got.majorVersion())
+                 .arg(got.minorVersion());
     return false;
   }
   QOffscreenSurface surface;
@@ -107,7 +110,8 @@ void TChartView::CheckRenderer() {
   if (want != (Gl_ != nullptr) && !(want && GlRefused_) && !SyncQueued_) {
     // Not in the middle of a scene: switch renderers when the event loop runs.
     SyncQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { SyncRenderer(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { SyncRenderer(); }, Qt::QueuedConnection);
   }
 }
 
@@ -181,7 +185,8 @@ void TChartView::paintEvent(QPaintEvent*) {
     f.setPixelSize(11);
     p.setFont(f);
     p.setPen(Qt::red);
-    p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, GlMessage_);
+    p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
+               GlMessage_);
   }
   EndChartDraw();
   emit Drawn();

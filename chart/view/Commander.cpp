@@ -29,11 +29,16 @@ QToolButton* MakeButton(QWidget* parent, QLayout* layout, const QString& text, c
 
 const char* KindName(TSeriesKind k) {
   switch (k) {
-    case TSeriesKind::Point3D: return "Point 3D";
-    case TSeriesKind::Bubble3D: return "Bubble 3D";
-    case TSeriesKind::Vector3D: return "Vector 3D";
-    case TSeriesKind::Surface: return "Surface";
-    case TSeriesKind::TriSurface: return "Triangle surface";
+    case TSeriesKind::Point3D:
+      return "Point 3D";
+    case TSeriesKind::Bubble3D:
+      return "Bubble 3D";
+    case TSeriesKind::Vector3D:
+      return "Vector 3D";
+    case TSeriesKind::Surface:
+      return "Surface";
+    case TSeriesKind::TriSurface:
+      return "Triangle surface";
   }
   return "";
 }
@@ -65,8 +70,9 @@ TTeeCommander::TTeeCommander(QWidget* parent) : QWidget(parent) {
       View_->Chart()->SetView3D(Button3D->isChecked());
     }
   });
-  for (auto [button, mode] : {std::pair{ButtonRotate, TDragMode::Rotate}, {ButtonMove, TDragMode::Move},
-                               {ButtonDepth, TDragMode::Depth}}) {
+  for (auto [button, mode] : {std::pair{ButtonRotate, TDragMode::Rotate},
+                              {ButtonMove, TDragMode::Move},
+                              {ButtonDepth, TDragMode::Depth}}) {
     button->setCheckable(true);
     button->setAutoExclusive(true);
     connect(button, &QToolButton::clicked, this, [this, m = mode] {
@@ -157,7 +163,8 @@ TChartEditor::TChartEditor(QWidget* parent) : QDialog(parent) {
   connect(Table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (Filling_ || !Chart_ || item->column() != 0) return;
     const int row = item->row();
-    if (row < Chart_->SeriesCount()) Chart_->Series()[static_cast<size_t>(row)]->SetActive(item->checkState() == Qt::Checked);
+    if (row < Chart_->SeriesCount())
+      Chart_->Series()[static_cast<size_t>(row)]->SetActive(item->checkState() == Qt::Checked);
   });
   connect(Table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (!Chart_ || column != 2 || row >= Chart_->SeriesCount()) return;
@@ -180,14 +187,16 @@ void TChartEditor::Refill() {
   if (Chart_) {
     for (int i = 0; i < Chart_->SeriesCount(); ++i) {
       const TChartSeries* s = Chart_->Series()[static_cast<size_t>(i)];
-      auto* name = new QTableWidgetItem(QString::fromStdString(s->Name().empty() ? "(unnamed)" : s->Name()));
+      auto* name =
+          new QTableWidgetItem(QString::fromStdString(s->Name().empty() ? "(unnamed)" : s->Name()));
       name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
       name->setCheckState(s->Active() ? Qt::Checked : Qt::Unchecked);
       Table_->setItem(i, 0, name);
       auto* kind = new QTableWidgetItem(KindName(s->Kind()));
       kind->setFlags(Qt::ItemIsEnabled);
       Table_->setItem(i, 1, kind);
-      auto* colour = new QTableWidgetItem(QString::asprintf("0x%06X", s->SeriesColor() & 0xFFFFFFu));
+      auto* colour =
+          new QTableWidgetItem(QString::asprintf("0x%06X", s->SeriesColor() & 0xFFFFFFu));
       colour->setFlags(Qt::ItemIsEnabled);
       colour->setBackground(ToQColor(s->SeriesColor()));
       colour->setForeground(qGray(ToQColor(s->SeriesColor()).rgb()) < 128 ? Qt::white : Qt::black);

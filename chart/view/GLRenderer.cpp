@@ -1,5 +1,7 @@
 #include "chart/view/GLRenderer.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,9 +9,6 @@
 
 #include "chart/Primitives.h"
 #include "chart/view/QtColor.h"
-
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 
 namespace korvex {
 
@@ -41,8 +40,8 @@ const TUnitSphere& UnitSphere(int level) {
   }
   for (int i = 0; i < st; ++i)
     for (int j = 0; j < sl; ++j) {
-      const unsigned a = static_cast<unsigned>(i * (sl + 1) + j), b = a + 1, c = a + static_cast<unsigned>(sl + 1),
-                     d = c + 1;
+      const unsigned a = static_cast<unsigned>(i * (sl + 1) + j), b = a + 1,
+                     c = a + static_cast<unsigned>(sl + 1), d = c + 1;
       s.I.insert(s.I.end(), {a, b, c, b, d, c});  // counter-clockwise seen from outside
     }
   return s;
@@ -76,7 +75,8 @@ bool SoftwareOpenGL() {
   const auto* r = reinterpret_cast<const char*>(ctx->functions()->glGetString(GL_RENDERER));
   const QString name = r ? QString::fromLatin1(r) : QString();
   return name.isEmpty() || name.contains("llvmpipe", Qt::CaseInsensitive) ||
-         name.contains("softpipe", Qt::CaseInsensitive) || name.contains("software", Qt::CaseInsensitive) ||
+         name.contains("softpipe", Qt::CaseInsensitive) ||
+         name.contains("software", Qt::CaseInsensitive) ||
          name.contains("swr", Qt::CaseInsensitive);
 }
 
@@ -100,10 +100,11 @@ void TGLRenderer::Upload(TBatch& b) {
   if (!b.LinePos.empty()) {
     glGenBuffers(2, b.LineBuffers);
     glBindBuffer(GL_ARRAY_BUFFER, b.LineBuffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.LinePos.size() * sizeof(float)), b.LinePos.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.LinePos.size() * sizeof(float)),
+                 b.LinePos.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, b.LineBuffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.LineCol.size()), b.LineCol.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.LineCol.size()), b.LineCol.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     std::vector<float>().swap(b.LinePos);
     std::vector<unsigned char>().swap(b.LineCol);
@@ -112,15 +113,18 @@ void TGLRenderer::Upload(TBatch& b) {
   if (b.Idx.empty()) return;
   glGenBuffers(4, b.Buffers);
   glBindBuffer(GL_ARRAY_BUFFER, b.Buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Pos.size() * sizeof(float)), b.Pos.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Pos.size() * sizeof(float)), b.Pos.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, b.Buffers[1]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Nrm.size() * sizeof(float)), b.Nrm.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Nrm.size() * sizeof(float)), b.Nrm.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, b.Buffers[2]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Col.size()), b.Col.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Col.size()), b.Col.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.Buffers[3]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Idx.size() * sizeof(unsigned)), b.Idx.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Idx.size() * sizeof(unsigned)),
+               b.Idx.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   // The buffers hold them now.
   std::vector<float>().swap(b.Pos);
@@ -148,13 +152,14 @@ unsigned TGLRenderer::SpriteTexture(int d) {
   if (id) return id;
   std::vector<unsigned char> tex(static_cast<size_t>(d * d * 4));
   const double l[3] = {-0.33, 0.42, 0.84};  // from the upper left, towards the viewer
-  constexpr int kSub = 4;                    // samples per texel and axis, for the edge
+  constexpr int kSub = 4;                   // samples per texel and axis, for the edge
   for (int y = 0; y < d; ++y)
     for (int x = 0; x < d; ++x) {
       double shade = 0, cover = 0;
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
-          const double u = (x + (sx + 0.5) / kSub) / d * 2 - 1, v = 1 - (y + (sy + 0.5) / kSub) / d * 2;
+          const double u = (x + (sx + 0.5) / kSub) / d * 2 - 1,
+                       v = 1 - (y + (sy + 0.5) / kSub) / d * 2;
           const double r2 = u * u + v * v;
           if (r2 > 1) continue;
           const double w = std::sqrt(1 - r2);
@@ -229,8 +234,10 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
   b.Transparent = prim.Transparent;
   b.Closed = prim.Mesh.Faces.empty();  // spheres and cones
   auto vertex = [&b](const double p[3], const double n[3], TRgba c) {
-    b.Pos.insert(b.Pos.end(), {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
-    b.Nrm.insert(b.Nrm.end(), {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])});
+    b.Pos.insert(b.Pos.end(),
+                 {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    b.Nrm.insert(b.Nrm.end(),
+                 {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])});
     PushColor(b.Col, c);
     return static_cast<unsigned>(b.Pos.size() / 3 - 1);
   };
@@ -239,8 +246,9 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
     const int st = static_cast<int>(style);
     if (b.Runs.empty() || b.Runs.back().Width != w || b.Runs.back().Style != st)
       b.Runs.push_back({static_cast<unsigned>(b.LinePos.size() / 3), 0, w, st});
-    b.LinePos.insert(b.LinePos.end(), {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
-                                       static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])});
+    b.LinePos.insert(b.LinePos.end(), {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                       static_cast<float>(p[2]), static_cast<float>(q[0]),
+                                       static_cast<float>(q[1]), static_cast<float>(q[2])});
     PushColor(b.LineCol, c);
     PushColor(b.LineCol, c);
     b.Runs.back().Count += 2;
@@ -261,7 +269,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
     const double u[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
     const double* last = v[f.Count - 1];
     const double w[3] = {last[0] - v[1][0], last[1] - v[1][1], last[2] - v[1][2]};
-    double nn[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    double nn[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                    u[0] * w[1] - u[1] * w[0]};
     unsigned id[4];
     if (m.Smooth) {
       for (unsigned k = 0; k < f.Count; ++k) {
@@ -282,7 +291,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
   }
   b.SurfaceLines = m.Pen.Drawn;
   if (m.Pen.Drawn)
-    for (const auto& e : m.Edges) line(m.Vertices[e[0]].data(), m.Vertices[e[1]].data(), m.Pen.Color, m.Pen.Width, m.Pen.Style);
+    for (const auto& e : m.Edges)
+      line(m.Vertices[e[0]].data(), m.Vertices[e[1]].data(), m.Pen.Color, m.Pen.Width, m.Pen.Style);
 
   // Pen segments; a shaft stops short of its arrowheads, sized in pixels at this zoom.
   for (const TPrimSegment& g : prim.Segments) {
@@ -307,9 +317,11 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
     const double* ax = h.Dir;
     double p1[3] = {1, 0, 0};
     if (std::fabs(ax[0]) > 0.9) p1[0] = 0, p1[1] = 1;
-    double u[3] = {ax[1] * p1[2] - ax[2] * p1[1], ax[2] * p1[0] - ax[0] * p1[2], ax[0] * p1[1] - ax[1] * p1[0]};
+    double u[3] = {ax[1] * p1[2] - ax[2] * p1[1], ax[2] * p1[0] - ax[0] * p1[2],
+                   ax[0] * p1[1] - ax[1] * p1[0]};
     Normalize(u);
-    const double v[3] = {ax[1] * u[2] - ax[2] * u[1], ax[2] * u[0] - ax[0] * u[2], ax[0] * u[1] - ax[1] * u[0]};
+    const double v[3] = {ax[1] * u[2] - ax[2] * u[1], ax[2] * u[0] - ax[0] * u[2],
+                         ax[0] * u[1] - ax[1] * u[0]};
     // Sides enough for a round outline: up to 6.5 pixels' radius, 8 sides stay within half a
     // pixel of the circle.
     const int n = h.HalfWidth <= 6.5f ? 8 : 16;
@@ -320,7 +332,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
     unsigned first = 0;
     for (int k = 0; k <= n; ++k) {
       const double th = 2 * kPi * k / n;
-      const double rd[3] = {std::cos(th) * u[0] + std::sin(th) * v[0], std::cos(th) * u[1] + std::sin(th) * v[1],
+      const double rd[3] = {std::cos(th) * u[0] + std::sin(th) * v[0],
+                            std::cos(th) * u[1] + std::sin(th) * v[1],
                             std::cos(th) * u[2] + std::sin(th) * v[2]};
       double nn[3] = {rd[0] * hl + ax[0] * hw, rd[1] * hl + ax[1] * hw, rd[2] * hl + ax[2] * hw};
       Normalize(nn);
@@ -336,7 +349,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
   b.MarkSize = 2 * prim.MarkerSize;
   b.MarkRound = prim.MarkerShape == TPointerStyle::psCircle;
   for (const TPrimMarker& k : prim.Markers) {
-    b.MarkPos.insert(b.MarkPos.end(), {static_cast<float>(k.P[0]), static_cast<float>(k.P[1]), static_cast<float>(k.P[2])});
+    b.MarkPos.insert(b.MarkPos.end(), {static_cast<float>(k.P[0]), static_cast<float>(k.P[1]),
+                                       static_cast<float>(k.P[2])});
     PushColor(b.MarkCol, k.Fill);
   }
 
@@ -362,7 +376,8 @@ void TGLRenderer::Build(TBatch& b, const TChartSeries& s, const TProjection& pro
 // spheres that lie wholly outside the view are left out (the batch is then built again when
 // the view changes), and the rest stay within a budget of vertices: beyond it the finest
 // detail comes down a level at a time.
-void TGLRenderer::AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres, const TProjection& proj) {
+void TGLRenderer::AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres,
+                             const TProjection& proj) {
   constexpr size_t kVertexBudget = size_t{1} << 19;  // about 14 MB of vertex data
   const double scale = proj.Scale;
   const double stretch = std::max(1.0, proj.DepthFactor);  // depth is scaled before the turn
@@ -377,7 +392,8 @@ void TGLRenderer::AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres,
     }
     const auto at = proj.Project(sp.C[0], sp.C[1], sp.C[2]);
     const double reach = r * scale * stretch + 2;  // and a margin for the edge
-    if (at[0] + reach < 0 || at[0] - reach > proj.Width || at[1] + reach < 0 || at[1] - reach > proj.Height) {
+    if (at[0] + reach < 0 || at[0] - reach > proj.Width || at[1] + reach < 0 ||
+        at[1] - reach > proj.Height) {
       b.LeftOut = true;
       continue;
     }
@@ -412,11 +428,12 @@ void TGLRenderer::AddSpheres(TBatch& b, const std::vector<TPrimSphere>& spheres,
     for (const unsigned id : us.I) b.Idx.push_back(base + id);
   }
   for (const auto& [diameter, list] : sprites) {
-    b.SpriteRuns.push_back({static_cast<unsigned>(b.SpritePos.size() / 3), static_cast<unsigned>(list.size()),
-                            static_cast<float>(diameter), 0});
+    b.SpriteRuns.push_back({static_cast<unsigned>(b.SpritePos.size() / 3),
+                            static_cast<unsigned>(list.size()), static_cast<float>(diameter), 0});
     for (const TPrimSphere* sp : list) {
       b.SpritePos.insert(b.SpritePos.end(),
-                         {static_cast<float>(sp->C[0]), static_cast<float>(sp->C[1]), static_cast<float>(sp->C[2])});
+                         {static_cast<float>(sp->C[0]), static_cast<float>(sp->C[1]),
+                          static_cast<float>(sp->C[2])});
       PushColor(b.SpriteCol, sp->Fill);
     }
   }
@@ -469,10 +486,12 @@ void TGLRenderer::DrawLinesAndMarks(const TBatch& b, bool antialias, float halo)
       const auto style = static_cast<TPenStyle>(r.Style);
       if (halo > 0) {
         glDisable(GL_LINE_STIPPLE);
-      } else if (style == TPenStyle::psDash || style == TPenStyle::psDot || style == TPenStyle::psDashDot) {
+      } else if (style == TPenStyle::psDash || style == TPenStyle::psDot ||
+                 style == TPenStyle::psDashDot) {
         glEnable(GL_LINE_STIPPLE);
-        glLineStipple(std::max(1, static_cast<int>(r.Width / 2)),
-                      style == TPenStyle::psDash ? 0x0FFF : (style == TPenStyle::psDot ? 0x3333 : 0x27FF));
+        glLineStipple(
+            std::max(1, static_cast<int>(r.Width / 2)),
+            style == TPenStyle::psDash ? 0x0FFF : (style == TPenStyle::psDot ? 0x3333 : 0x27FF));
       } else {
         glDisable(GL_LINE_STIPPLE);
       }
@@ -502,7 +521,8 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
 
   glViewport(0, 0, width, height);
   const QColor back = ToQColor(chart.BackColor());
-  glClearColor(static_cast<float>(back.redF()), static_cast<float>(back.greenF()), static_cast<float>(back.blueF()), 1);
+  glClearColor(static_cast<float>(back.redF()), static_cast<float>(back.greenF()),
+               static_cast<float>(back.blueF()), 1);
   glClearDepth(1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -559,7 +579,8 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
   const float white[4] = {1, 1, 1, 1};
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(std::clamp(gl.Shininess, 0.0, 1.0) * 128));
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS,
+              static_cast<float>(std::clamp(gl.Shininess, 0.0, 1.0) * 128));
   glEnable(GL_RESCALE_NORMAL);  // unit normals, uniform scale
   glShadeModel(GL_SMOOTH);
   glEnable(GL_DEPTH_TEST);
@@ -568,10 +589,22 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (gl.Antialias) glEnable(GL_MULTISAMPLE);
 
-  const double m[16] = {s * proj.Rot[0][0], -s * proj.Rot[1][0], -s * proj.Rot[2][0], 0,
-                        s * proj.Rot[0][1], -s * proj.Rot[1][1], -s * proj.Rot[2][1], 0,
-                        s * proj.Rot[0][2], -s * proj.Rot[1][2], -s * proj.Rot[2][2], 0,
-                        proj.ScreenX,       proj.ScreenY,        0,                   1};
+  const double m[16] = {s * proj.Rot[0][0],
+                        -s * proj.Rot[1][0],
+                        -s * proj.Rot[2][0],
+                        0,
+                        s * proj.Rot[0][1],
+                        -s * proj.Rot[1][1],
+                        -s * proj.Rot[2][1],
+                        0,
+                        s * proj.Rot[0][2],
+                        -s * proj.Rot[1][2],
+                        -s * proj.Rot[2][2],
+                        0,
+                        proj.ScreenX,
+                        proj.ScreenY,
+                        0,
+                        1};
   glLoadMatrixd(m);
   glScaled(1, 1, proj.DepthFactor);
   if (proj.DepthFactor != 1) glEnable(GL_NORMALIZE);  // the scale is no longer uniform
@@ -624,7 +657,8 @@ void TGLRenderer::Render(const TChart& chart, int width, int height) {
   for (auto& [sr, b] : live)
     if (b->Transparent && (b->IndexCount > 0 || !b->SpriteRuns.empty()))
       glass.push_back({proj.RotateToView(b->Centre[0], b->Centre[1], b->Centre[2])[2], b});
-  std::stable_sort(glass.begin(), glass.end(), [](const auto& a, const auto& c) { return a.first > c.first; });
+  std::stable_sort(glass.begin(), glass.end(),
+                   [](const auto& a, const auto& c) { return a.first > c.first; });
   glDepthMask(GL_FALSE);
   for (auto& [d, b] : glass) {
     if (b->Closed) {

@@ -77,7 +77,7 @@ class TGLRenderer : protected QOpenGLFunctions_2_0 {
     std::vector<unsigned char> LineCol;
     std::vector<TRun> Runs;
     unsigned LineBuffers[2] = {0, 0};  // positions, colours
-    bool SurfaceLines = false;  // the lines trace the faces of a surface
+    bool SurfaceLines = false;         // the lines trace the faces of a surface
     // Markers in pixels.
     std::vector<float> MarkPos;
     std::vector<unsigned char> MarkCol;

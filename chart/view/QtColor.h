@@ -6,6 +6,8 @@
 
 namespace korvex {
 
-inline QColor ToQColor(TColor c, int alpha = 255) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), alpha); }
+inline QColor ToQColor(TColor c, int alpha = 255) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c), alpha);
+}
 
 }  // namespace korvex

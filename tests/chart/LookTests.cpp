@@ -64,18 +64,21 @@ struct TLookFixture {
 std::string Describe(const TSeriesPrimitives& p) {
   std::ostringstream o;
   o.precision(17);
-  for (const auto& s : p.Spheres) o << "S" << s.C[0] << s.C[1] << s.C[2] << ' ' << s.R << ' ' << s.Fill << ';';
+  for (const auto& s : p.Spheres)
+    o << "S" << s.C[0] << s.C[1] << s.C[2] << ' ' << s.R << ' ' << s.Fill << ';';
   for (const auto& m : p.Markers) o << "M" << m.P[0] << m.P[1] << m.P[2] << ' ' << m.Fill << ';';
   for (const auto& g : p.Segments)
-    o << "G" << g.A[0] << g.A[1] << g.A[2] << g.B[0] << g.B[1] << g.B[2] << ' ' << g.Color << ' ' << g.Width << ' '
-      << int(g.Style) << ' ' << g.HeadA << ' ' << g.HeadB << ';';
+    o << "G" << g.A[0] << g.A[1] << g.A[2] << g.B[0] << g.B[1] << g.B[2] << ' ' << g.Color << ' '
+      << g.Width << ' ' << int(g.Style) << ' ' << g.HeadA << ' ' << g.HeadB << ';';
   for (const auto& h : p.Arrowheads)
-    o << "A" << h.Tip[0] << h.Tip[1] << h.Tip[2] << ' ' << h.HalfWidth << ' ' << h.Length << ' ' << h.Color << ';';
+    o << "A" << h.Tip[0] << h.Tip[1] << h.Tip[2] << ' ' << h.HalfWidth << ' ' << h.Length << ' '
+      << h.Color << ';';
   for (size_t i = 0; i < p.Mesh.Vertices.size(); ++i)
-    o << "V" << p.Mesh.Vertices[i][0] << p.Mesh.Vertices[i][1] << p.Mesh.Vertices[i][2] << ' ' << p.Mesh.Colors[i]
-      << ';';
+    o << "V" << p.Mesh.Vertices[i][0] << p.Mesh.Vertices[i][1] << p.Mesh.Vertices[i][2] << ' '
+      << p.Mesh.Colors[i] << ';';
   o << "F" << p.Mesh.Faces.size() << " P" << p.Mesh.Pen.Drawn << ' ' << p.Mesh.Pen.Width << " O"
-    << p.PointOutline.Drawn << ' ' << p.PointOutline.Width << ' ' << p.PointOutline.Color << " T" << p.Transparent;
+    << p.PointOutline.Drawn << ' ' << p.PointOutline.Width << ' ' << p.PointOutline.Color << " T"
+    << p.Transparent;
   return o.str();
 }
 
@@ -85,7 +88,8 @@ TEST(ChartLook, PresenterLookThickensAndEnlargesButMovesNothing) {
   ASSERT_GE(look.LineScale, 2);
   ASSERT_GE(look.FontScale, 1.6);
 
-  const TSeriesPrimitives v0 = Decompose(*f.Vectors, f.Scale), v1 = Decompose(*f.Vectors, f.Scale, look);
+  const TSeriesPrimitives v0 = Decompose(*f.Vectors, f.Scale),
+                          v1 = Decompose(*f.Vectors, f.Scale, look);
   ASSERT_EQ(v0.Segments.size(), v1.Segments.size());
   ASSERT_EQ(v0.Arrowheads.size(), v1.Arrowheads.size());
   for (size_t i = 0; i < v0.Segments.size(); ++i) {
@@ -104,14 +108,16 @@ TEST(ChartLook, PresenterLookThickensAndEnlargesButMovesNothing) {
 
   // Nodes: the tiny one grows to the smallest size, the large one keeps its own, the forbidden
   // one (radius 0) stays away; outlines are twice as thick.
-  const TSeriesPrimitives n0 = Decompose(*f.Nodes, f.Scale), n1 = Decompose(*f.Nodes, f.Scale, look);
+  const TSeriesPrimitives n0 = Decompose(*f.Nodes, f.Scale),
+                          n1 = Decompose(*f.Nodes, f.Scale, look);
   ASSERT_EQ(n1.Spheres.size(), 2u);
   EXPECT_DOUBLE_EQ(n1.Spheres[0].R * f.Scale, look.MinSpherePixels);
   EXPECT_EQ(n1.Spheres[1].R, n0.Spheres[1].R);
   EXPECT_GE(look.MinSpherePixels, 3);
   EXPECT_GE(n1.PointOutline.Width, 2 * n0.PointOutline.Width);
   // The smallest size is in pixels: zoomed out ten times, the node is still as large on screen.
-  EXPECT_DOUBLE_EQ(Decompose(*f.Nodes, f.Scale / 10, look).Spheres[0].R * f.Scale / 10, look.MinSpherePixels);
+  EXPECT_DOUBLE_EQ(Decompose(*f.Nodes, f.Scale / 10, look).Spheres[0].R * f.Scale / 10,
+                   look.MinSpherePixels);
 
   // Only the lattice plane becomes see-through.
   const TSeriesPrimitives p1 = Decompose(*f.Plane, f.Scale, look);
@@ -171,10 +177,12 @@ enum class TVision { Normal, Protan, Deutan };
 std::array<double, 3> Lab(TColor c, TVision v) {
   auto l = Linear(c);
   if (v != TVision::Normal) {
-    const double m[2][3][3] = {{{0.11238, 0.88762, 0}, {0.11238, 0.88762, 0}, {0.00401, -0.00401, 1}},
-                               {{0.29275, 0.70725, 0}, {0.29275, 0.70725, 0}, {-0.02234, 0.02234, 1}}};
+    const double m[2][3][3] = {
+        {{0.11238, 0.88762, 0}, {0.11238, 0.88762, 0}, {0.00401, -0.00401, 1}},
+        {{0.29275, 0.70725, 0}, {0.29275, 0.70725, 0}, {-0.02234, 0.02234, 1}}};
     const auto& k = m[v == TVision::Protan ? 0 : 1];
-    l = {k[0][0] * l[0] + k[0][1] * l[1] + k[0][2] * l[2], k[1][0] * l[0] + k[1][1] * l[1] + k[1][2] * l[2],
+    l = {k[0][0] * l[0] + k[0][1] * l[1] + k[0][2] * l[2],
+         k[1][0] * l[0] + k[1][1] * l[1] + k[1][2] * l[2],
          k[2][0] * l[0] + k[2][1] * l[1] + k[2][2] * l[2]};
   }
   const double x = (0.4124 * l[0] + 0.3576 * l[1] + 0.1805 * l[2]) / 0.95047;
@@ -212,12 +220,14 @@ TEST(ChartLook, PresenterPaletteKeepsMeaningfulPairsApartForEveryVisionAndStands
   }
   // Colours drawn as lines and nodes keep at least 3 : 1 against the white background (lime
   // and aqua, as they are, fall to 1.4 and 1.3).
-  for (TColor c : {clRed, clLime, clGreen, clBlue, clNavy, clPurple, clAqua, clMaroon, RGBColor(0x00, 0x80, 0x80)})
+  for (TColor c : {clRed, clLime, clGreen, clBlue, clNavy, clPurple, clAqua, clMaroon,
+                   RGBColor(0x00, 0x80, 0x80)})
     EXPECT_GE(ContrastOnWhite(PresenterColor(c)), 3) << std::hex << c;
   EXPECT_LT(ContrastOnWhite(clLime), 3);
 
   // Colours with no meaning of their own stay; the default look changes none.
-  for (TColor c : {clBlack, clWhite, clGray, RGBColor(0xC0, 0xC0, 0xC0), clTeeColor}) EXPECT_EQ(PresenterColor(c), c);
+  for (TColor c : {clBlack, clWhite, clGray, RGBColor(0xC0, 0xC0, 0xC0), clTeeColor})
+    EXPECT_EQ(PresenterColor(c), c);
   for (TColor c : {clRed, clLime, clBlue}) EXPECT_EQ(TChartLook{}.Color(c), c);
   EXPECT_EQ(TChartLook::Presenter().Color(clLime), PresenterColor(clLime));
 }

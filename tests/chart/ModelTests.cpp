@@ -165,7 +165,7 @@ TEST(SurfaceGrid, IrregularPointsFormCellsAndSkipMissingOrNonFiniteNodes) {
   for (double z : zs)
     for (double x : xs) s.AddXYZ(x, x + z, z);
   s.AddXYZ(kNaN, 1, 2);  // left out, adds no column
-  s.AddXYZ(1.7, 9, 2);    // same node again: the later height counts
+  s.AddXYZ(1.7, 9, 2);   // same node again: the later height counts
   const TSurfaceGrid& g = s.Grid();
   ASSERT_EQ(g.Xs.size(), 3u);
   ASSERT_EQ(g.Zs.size(), 2u);
@@ -178,15 +178,17 @@ TEST(SurfaceGrid, IrregularPointsFormCellsAndSkipMissingOrNonFiniteNodes) {
     for (int j = 0; j < 3; ++j)
       if (!(i == 1 && j == 1)) holes.AddXYZ(i, 0, j);
   EXPECT_EQ(holes.Grid().Cells.size(), 0u);  // every cell touches the missing centre
-  holes.AddXYZ(1, kNaN, 1);  // a node without a height is still a hole
+  holes.AddXYZ(1, kNaN, 1);                  // a node without a height is still a hole
   EXPECT_EQ(holes.Grid().Cells.size(), 0u);
 }
 
 double TriangleArea(const std::vector<TVec3>& p, const std::array<int, 3>& t) {
-  const TVec3 &a = p[static_cast<size_t>(t[0])], &b = p[static_cast<size_t>(t[1])], &c = p[static_cast<size_t>(t[2])];
+  const TVec3 &a = p[static_cast<size_t>(t[0])], &b = p[static_cast<size_t>(t[1])],
+              &c = p[static_cast<size_t>(t[2])];
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
   return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
@@ -202,7 +204,8 @@ TEST(Triangulation, PlanesOfAnyOrientationAreFilledCompletely) {
       {"vertical square x = const", {{2, 0, 0}, {2, 1, 1}, {2, 1, 0}, {2, 0, 1}}, 1},
       {"vertical diagonal plane", {{0, 0, 0}, {s, 0, s}, {0, 2, 0}, {s, 2, s}}, 2},
       // Hexagon of a plane cutting a cube, points in edge order, with a repeat.
-      {"hexagon", {{1, 0, 0.5}, {0.5, 0, 1}, {0, 0.5, 1}, {0, 1, 0.5}, {0.5, 1, 0}, {1, 0.5, 0}, {1, 0, 0.5}},
+      {"hexagon",
+       {{1, 0, 0.5}, {0.5, 0, 1}, {0, 0.5, 1}, {0, 1, 0.5}, {0.5, 1, 0}, {1, 0.5, 0}, {1, 0, 0.5}},
        0.75 * std::sqrt(3.0)},
   };
   for (const Case& c : cases) {
@@ -224,9 +227,9 @@ TEST(Triangulation, DegenerateInputGivesNoTriangles) {
   const std::vector<std::vector<TVec3>> cases = {
       {},
       {{0, 0, 0}},
-      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},          // the reset leaves one point
-      {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},          // a line
-      {{0, 0, 0}, {1, 0, 0}, {kNaN, 0, 1}},        // a line once NaN is dropped
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},     // the reset leaves one point
+      {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},     // a line
+      {{0, 0, 0}, {1, 0, 0}, {kNaN, 0, 1}},  // a line once NaN is dropped
   };
   for (const auto& c : cases) EXPECT_TRUE(TriangulatePlanar(c).empty()) << c.size();
 }

@@ -65,7 +65,8 @@ TSurfaceSeries* Grid(TChart& chart, int nodes, double step, int holeAt = -1) {
   auto* s = chart.CreateSeries<TSurfaceSeries>();
   s->SetIrregularGrid(true);
   for (int i = 0; i < nodes; ++i)
-    for (int j = 0; j < nodes; ++j) s->AddXYZ(i * step, i == 0 && j == holeAt ? kNaN : 0.1 * i * j, j * step);
+    for (int j = 0; j < nodes; ++j)
+      s->AddXYZ(i * step, i == 0 && j == holeAt ? kNaN : 0.1 * i * j, j * step);
   return s;
 }
 
@@ -78,7 +79,8 @@ TEST(Primitives, SurfacePenTracesEveryEdgeOnce) {
   EXPECT_EQ(p.Mesh.Vertices.size(), 9u);
   ASSERT_EQ(p.Mesh.Edges.size(), 12u);  // 16 cell sides, 4 of them shared
   std::set<std::pair<unsigned, unsigned>> seen;
-  for (const auto& e : p.Mesh.Edges) EXPECT_TRUE(seen.insert({std::min(e[0], e[1]), std::max(e[0], e[1])}).second);
+  for (const auto& e : p.Mesh.Edges)
+    EXPECT_TRUE(seen.insert({std::min(e[0], e[1]), std::max(e[0], e[1])}).second);
   s->Pen().Visible = false;
   EXPECT_TRUE(Decompose(*s, 100).Mesh.Edges.empty());
 }
@@ -142,7 +144,8 @@ TEST(Primitives, ShapedSurfaceIsCutAlongItsEdgeAndCreaseInTheBlocksTheyCross) {
   for (const auto& f : m.Faces) {
     double cx = 0;
     for (unsigned i = 0; i < f.Count; ++i) cx += m.Vertices[f.V[i]][0] / f.Count;
-    for (unsigned i = 0; i < f.Count; ++i) EXPECT_EQ(m.Vertices[f.V[i]][1], cx > crease ? 1.0 : 0.0) << cx;
+    for (unsigned i = 0; i < f.Count; ++i)
+      EXPECT_EQ(m.Vertices[f.V[i]][1], cx > crease ? 1.0 : 0.0) << cx;
   }
   // The circle is followed: a corner on it within a block's diagonal of every point of it.
   for (int a = 0; a < 64; ++a) {
@@ -160,7 +163,8 @@ TEST(Primitives, ShapedSurfaceIsCutAlongItsEdgeAndCreaseInTheBlocksTheyCross) {
   };
   const auto traceable = [&](unsigned a, unsigned b) {
     const auto &p = m.Vertices[a], &q = m.Vertices[b];
-    return (p[0] == q[0] && onGrid(p[0])) || (p[2] == q[2] && onGrid(p[2])) || (onCurve(p) && onCurve(q));
+    return (p[0] == q[0] && onGrid(p[0])) || (p[2] == q[2] && onGrid(p[2])) ||
+           (onCurve(p) && onCurve(q));
   };
   ASSERT_FALSE(m.Edges.empty());
   for (const auto& e : m.Edges) EXPECT_TRUE(traceable(e[0], e[1]));

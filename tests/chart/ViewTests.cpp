@@ -228,7 +228,8 @@ TEST_P(RenderTest, MarksAreDrawnNextToTheirPoint) {
   const auto p = TProjection::ForChart(Chart, kSize.width(), kSize.height()).Project(-0.5, -0.5, 0);
   int red = 0;
   for (int y = static_cast<int>(p[1]) - 30; y < static_cast<int>(p[1]); ++y)
-    for (int x = static_cast<int>(p[0]); x < static_cast<int>(p[0]) + 40; ++x) red += IsRed(img.pixel(x, y));
+    for (int x = static_cast<int>(p[0]); x < static_cast<int>(p[0]) + 40; ++x)
+      red += IsRed(img.pixel(x, y));
   EXPECT_GT(red, 15);
 }
 
@@ -267,7 +268,8 @@ TEST(SvgExport, DrawnBackItMatchesThePicture) {
   surface->SetSeriesColor(clYellow);
   surface->SetTransparency(50);
   for (int i = 0; i <= 4; ++i)
-    for (int j = 0; j <= 4; ++j) surface->AddXYZ(-0.9 + 0.3 * i, -0.6 + 0.05 * (i + j), -0.9 + 0.3 * j);
+    for (int j = 0; j <= 4; ++j)
+      surface->AddXYZ(-0.9 + 0.3 * i, -0.6 + 0.05 * (i + j), -0.9 + 0.3 * j);
   auto* points = chart.CreateSeries<TPoint3DSeries>();
   points->Pointer().Style = TPointerStyle::psCircle;
   for (int i = 0; i < 5; ++i) points->AddXYZ(0.2 + 0.1 * i, 0.5, 0, "", clGreen);
@@ -281,8 +283,11 @@ TEST(SvgExport, DrawnBackItMatchesThePicture) {
   EXPECT_LT(WorstBlockDifference(picture, back), 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRenderers, RenderTest, ::testing::Values(TRenderer::Canvas, TRenderer::OpenGL),
-                         [](const auto& info) { return info.param == TRenderer::Canvas ? "Canvas" : "OpenGL"; });
+INSTANTIATE_TEST_SUITE_P(BothRenderers, RenderTest,
+                         ::testing::Values(TRenderer::Canvas, TRenderer::OpenGL),
+                         [](const auto& info) {
+                           return info.param == TRenderer::Canvas ? "Canvas" : "OpenGL";
+                         });
 
 // A clipped mark (the real-space axis labels) that would reach over the chart's edge is moved
 // inside, whole; a mark that is not clipped stays beside its point.
@@ -297,7 +302,7 @@ TEST(ChartLabels, PresenterLookEnlargesEveryText) {
   vectors->Marks().Font.Color = clRed;
   vectors->AddVector(0, 0, 0, 0.5, 0, 0, "K0", clRed);
   auto* nodes = chart.CreateSeries<TBubble3DSeries>();
-  nodes->Marks().Visible = true;  // the node marks keep their design height of 11
+  nodes->Marks().Visible = true;                   // the node marks keep their design height of 11
   nodes->AddBubble(-0.5, -0.3, 0, 0.05, "0 0 4");  // clear of the other labels in either look
   chart.Foot().Visible = true;
   chart.Foot().Text = "credit";
@@ -317,7 +322,8 @@ TEST(ChartLabels, PresenterLookEnlargesEveryText) {
     EXPECT_GT(large[i].Box.height(), 1.5 * plain[i].Box.height()) << plain[i].Text.toStdString();
   }
   const auto k0 = [](const std::vector<TChartLabel>& labels) {
-    return *std::find_if(labels.begin(), labels.end(), [](const TChartLabel& l) { return l.Text == "K0"; });
+    return *std::find_if(labels.begin(), labels.end(),
+                         [](const TChartLabel& l) { return l.Text == "K0"; });
   };
   EXPECT_EQ(k0(plain).Color, ToQColor(clRed));
   EXPECT_EQ(k0(large).Color, ToQColor(PresenterColor(clRed)));
@@ -352,7 +358,8 @@ TEST_P(RenderTest, LookSwitchedBackDrawsThePictureOfBefore) {
   const QImage shown = draw();
   EXPECT_GT(InkedPixels(shown), InkedPixels(before));
   const auto at = TProjection::ForChart(Chart, kSize.width(), kSize.height()).Project(-0.5, 0, 0);
-  EXPECT_GT(InkedPixelsNear(shown, at[0], at[1], 3), InkedPixelsNear(before, at[0], at[1], 3)) << "the tiny node";
+  EXPECT_GT(InkedPixelsNear(shown, at[0], at[1], 3), InkedPixelsNear(before, at[0], at[1], 3))
+      << "the tiny node";
   Chart.SetLook(TChartLook{});
   EXPECT_TRUE(draw() == before);
 }
@@ -535,7 +542,8 @@ TEST(GLRenderer, SpheresOutsideTheViewAreLeftOutUntilTheViewChanges) {
   auto* s = chart.CreateSeries<TBubble3DSeries>();
   for (int i = -10; i <= 10; ++i)
     for (int j = -10; j <= 10; ++j)
-      for (int k = -10; k <= 10; ++k) s->AddBubble(i, j, k, 0.3, "", (i + j + k) % 2 != 0 ? clBlue : clRed);
+      for (int k = -10; k <= 10; ++k)
+        s->AddBubble(i, j, k, 0.3, "", (i + j + k) % 2 != 0 ? clBlue : clRed);
   QImage img = gl.Render(chart, kSize);
   EXPECT_TRUE(IsRed(img.pixel(100, 100))) << std::hex << img.pixel(100, 100);
   // Only the row of 21 spheres behind the centre reaches into the view: 1 280 triangles each
@@ -570,7 +578,8 @@ TEST(GLRenderer, ManyLargeSpheresAreBuiltCoarser) {
   auto* s = chart.CreateSeries<TBubble3DSeries>();
   for (int i = -5; i <= 5; ++i)
     for (int j = -5; j <= 5; ++j)
-      for (int k = -5; k <= 5; ++k) s->AddBubble(0.1 * i, 0.1 * j, 0.1 * k, 0.6, "", clRed);  // 60 px
+      for (int k = -5; k <= 5; ++k)
+        s->AddBubble(0.1 * i, 0.1 * j, 0.1 * k, 0.6, "", clRed);  // 60 px
   const QImage img = gl.Render(chart, kSize);
   EXPECT_GT(gl.Renderer().TriangleCount(), 0u);
   EXPECT_LT(gl.Renderer().TriangleCount(), 1331 * 1280u / 2);  // the finest detail: 1 280 each
@@ -696,8 +705,8 @@ TEST_F(ViewTest, DraggingTurnsRotationAndElevation) {
 
   int wheel = 0;
   View->OnMouseWheel = [&wheel](QWheelEvent* e) { wheel += e->angleDelta().y(); };
-  QWheelEvent w(QPointF(50, 50), View->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent w(QPointF(50, 50), View->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(View.get(), &w);
   EXPECT_EQ(wheel, 120);
   EXPECT_FALSE(w.isAccepted());  // the window sees the wheel too

@@ -89,9 +89,9 @@ TEST(Accuracy, ChiAgreesWithXrayutilitiesAndXraylib) {
       const bool real = i % 2 == 0;
       (real ? worstRe : worstIm) = std::max(real ? worstRe : worstIm, d);
       const bool sameTables = r.source == "xrayutilities_base_tables";
-      const double tolerance =
-          sameTables ? 2e-4 * std::fabs(r.chi[i]) + 1e-6 * chi0
-                     : (real ? 0.005 : 0.05) * std::fabs(r.chi[i]) + 0.002 * chi0;
+      const double tolerance = sameTables
+                                   ? 2e-4 * std::fabs(r.chi[i]) + 1e-6 * chi0
+                                   : (real ? 0.005 : 0.05) * std::fabs(r.chi[i]) + 0.002 * chi0;
       EXPECT_LT(std::fabs(chi[i] - r.chi[i]), tolerance)
           << r.material << " " << r.h << r.k << r.l << " at " << r.lambda << " A, " << parts[i]
           << ": " << chi[i] << " against " << r.chi[i] << " (" << r.source

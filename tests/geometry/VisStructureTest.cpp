@@ -463,8 +463,10 @@ TEST_F(Geometry, NegativeManualLatticeIsRefusedWithAReason) {
     const char* named;  // the refused edge as the message names it; nullptr: no message
     double latticeA;
   } cases[] = {
-      {-5, 0, 0, "a = -5 A", 5.4309}, {5, -5, 5, "b = -5 A", 5.4309},
-      {-1, -1, -1, "c = -1 A", 5.4309}, {0, 0, 0, nullptr, 5.4309},
+      {-5, 0, 0, "a = -5 A", 5.4309},
+      {5, -5, 5, "b = -5 A", 5.4309},
+      {-1, -1, -1, "c = -1 A", 5.4309},
+      {0, 0, 0, nullptr, 5.4309},
       {4, 4, 4, nullptr, 4},
   };
   for (const auto& c : cases) {

@@ -7,14 +7,13 @@
 #include <set>
 #include <vector>
 
+#include "SceneTestSupport.h"
 #include "chart/Catalogue.h"
 #include "geometry/Settings.h"
 #include "geometry/VisStructure.h"
 #include "scenes/HklSetting.h"
 #include "scenes/RealSpace.h"
 #include "scenes/SeriesPool.h"
-
-#include "SceneTestSupport.h"
 
 namespace korvex {
 namespace {
@@ -348,8 +347,9 @@ TEST_F(RealScene, InclinedPlanesEndAtTheSlabAndNeverCrossItsSurface) {
         lo = std::min(lo, p.z), hi = std::max(hi, p.z);
         EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.y)), half + e);
         EXPECT_TRUE(p.z >= -depth - e && p.z <= lift + e) << p.z;
-        const bool onFace = std::fabs(std::fabs(p.x) - half) < e || std::fabs(std::fabs(p.y) - half) < e ||
-                            std::fabs(p.z) < e || std::fabs(p.z + depth) < e || std::fabs(p.z - lift) < e;
+        const bool onFace = std::fabs(std::fabs(p.x) - half) < e ||
+                            std::fabs(std::fabs(p.y) - half) < e || std::fabs(p.z) < e ||
+                            std::fabs(p.z + depth) < e || std::fabs(p.z - lift) < e;
         EXPECT_TRUE(onFace) << p.x << " " << p.y << " " << p.z;
       }
       EXPECT_FALSE(lo < -e && hi > e) << "plane " << i << " from " << lo << " to " << hi;

@@ -167,7 +167,8 @@ TEST_F(RecScene, NodeTestsMatchTheEwaldConstruction) {
         TVector q;
         s1.ReciprocalVector(h, kk, l, q.x, q.y, q.z);
         if (Length(q) > 2 * k || Length(q) == 0) continue;
-        const std::string node = std::to_string(h) + " " + std::to_string(kk) + " " + std::to_string(l);
+        const std::string node =
+            std::to_string(h) + " " + std::to_string(kk) + " " + std::to_string(l);
         const double mb = EwaldMargin(k, q, true), ml = EwaldMargin(k, q, false);
         if (!(std::fabs(mb) < 1e-9)) {
           EXPECT_EQ(IsBraggAccessible(s1, q.x, q.y, q.z), mb > 0) << node;
@@ -194,7 +195,7 @@ TEST_F(RecScene, NodeTestsMatchTheEwaldConstruction) {
     EXPECT_NEAR(EwaldMargin(k, q, true), 0, 1e-12);
     EXPECT_TRUE(IsBraggAccessible(s1, q.x, q.y, q.z)) << h << " 0 2";
   }
-  EXPECT_FALSE(IsBraggAccessible(s1, 0, 0, -0.1));   // below the surface
+  EXPECT_FALSE(IsBraggAccessible(s1, 0, 0, -0.1));      // below the surface
   EXPECT_FALSE(IsBraggAccessible(s1, 0, 0, 2.01 * k));  // outside the limiting sphere
   EXPECT_FALSE(IsLaueAccessible(s1, 0, 1.01 * k, 0));
   s1.K0 = {-k, 0, 0};
@@ -217,19 +218,34 @@ TEST_F(RecScene, LatticeFilters) {
       {"all", [] {}, [](const TVector&) { return true; }},
       {"range 0", [] { Settings.NRecMax = 0; }, [](const TVector&) { return true; }},
       {"range -3", [] { Settings.NRecMax = -3; }, [](const TVector&) { return true; }},
-      {"1/8", [] { Settings.Octant = true; }, [&](const TVector& q) { return q.x >= -tol && q.y <= tol; }},
-      {"1/8 Bragg",
-       [] { Settings.Octant = Settings.OnlyBragg = true; },
-       [&](const TVector& q) { return q.x >= -tol && q.y <= tol && q.z >= -tol && IsBraggAccessible(s, q.x, q.y, q.z); }},
-      {"Bragg or Laue",
-       [] { Settings.OnlyBragg = Settings.OnlyLaue = true; },
-       [&](const TVector& q) { return IsBraggAccessible(s, q.x, q.y, q.z) || IsLaueAccessible(s, q.x, q.y, q.z); }},
+      {"1/8", [] { Settings.Octant = true; },
+       [&](const TVector& q) { return q.x >= -tol && q.y <= tol; }},
+      {"1/8 Bragg", [] { Settings.Octant = Settings.OnlyBragg = true; },
+       [&](const TVector& q) {
+         return q.x >= -tol && q.y <= tol && q.z >= -tol && IsBraggAccessible(s, q.x, q.y, q.z);
+       }},
+      {"Bragg or Laue", [] { Settings.OnlyBragg = Settings.OnlyLaue = true; },
+       [&](const TVector& q) {
+         return IsBraggAccessible(s, q.x, q.y, q.z) || IsLaueAccessible(s, q.x, q.y, q.z);
+       }},
       {"DivAb Bragg and Laue",
-       [] { Settings.OnlyBragg = Settings.OnlyLaue = true; Settings.PlaneDivisor = 2; },
-       [&](const TVector& q) { return IsBraggAccessible(s, q.x, q.y, q.z) && IsLaueAccessible(s, q.x, q.y, q.z); }},
-      {"DivAb Bragg only", [] { Settings.OnlyBragg = true; Settings.PlaneDivisor = 2; },
+       [] {
+         Settings.OnlyBragg = Settings.OnlyLaue = true;
+         Settings.PlaneDivisor = 2;
+       },
+       [&](const TVector& q) {
+         return IsBraggAccessible(s, q.x, q.y, q.z) && IsLaueAccessible(s, q.x, q.y, q.z);
+       }},
+      {"DivAb Bragg only",
+       [] {
+         Settings.OnlyBragg = true;
+         Settings.PlaneDivisor = 2;
+       },
        [](const TVector&) { return false; }},
-      {"box 20,1,0,2", [] { Settings.NRecLimit = {1, 0, 2}; },
+      {"box 20,1,0,2",
+       [] {
+         Settings.NRecLimit = {1, 0, 2};
+       },
        [&](const TVector& q) {
          const double u = Length(s.RecA);
          return std::fabs(q.x) <= u + tol && std::fabs(q.y) <= tol && std::fabs(q.z) <= 2 * u + tol;
@@ -494,7 +510,8 @@ TEST_F(RecScene, RegionsEndOnTheLimitingCircleWithinAPixel) {
     for (const TSurfaceSeries* s : c.series) {
       const TPrimMesh m = Decompose(*s, proj.Scale).Mesh;
       ASSERT_FALSE(m.Faces.empty()) << s->Name();
-      for (const auto& v : m.Vertices) EXPECT_LE(std::hypot(v[0], v[2]), rim + pixel) << c.region << " " << s->Name();
+      for (const auto& v : m.Vertices)
+        EXPECT_LE(std::hypot(v[0], v[2]), rim + pixel) << c.region << " " << s->Name();
       // Along each direction of the plane (chart x and z): how far the drawn faces reach, and
       // their height there.
       for (int degree = 0; degree < 360; ++degree) {
@@ -511,8 +528,10 @@ TEST_F(RecScene, RegionsEndOnTheLimitingCircleWithinAPixel) {
             far = r;
             height = p[1] + t * (q[1] - p[1]);
           }
-        EXPECT_NEAR(far, rim, pixel) << c.region << " " << s->Name() << " at " << degree << " degrees";
-        EXPECT_NEAR(height, 0, pixel) << c.region << " " << s->Name() << " at " << degree << " degrees";
+        EXPECT_NEAR(far, rim, pixel)
+            << c.region << " " << s->Name() << " at " << degree << " degrees";
+        EXPECT_NEAR(height, 0, pixel)
+            << c.region << " " << s->Name() << " at " << degree << " degrees";
       }
     }
 }
@@ -523,7 +542,7 @@ TEST_F(RecScene, SecondReciprReplacesBodiesAndDoublesCircles) {
   const int surfUp = charts.SeriesSurfUp->Count(), nodes = charts.SeriesPointRes->Count();
   EXPECT_EQ(pool.RegionSurfaces.Count(), 7);
   EXPECT_FALSE(pool.RegionSurfaces[0]->Active());  // "Spheres" off
-  charts.SeriesSphereSmall->SetActive(true);        // "Spheres" on
+  charts.SeriesSphereSmall->SetActive(true);       // "Spheres" on
   ShowReciprocal3D(scene, s1);
   EXPECT_EQ(pool.RegionSurfaces.Count(), 7);
   EXPECT_TRUE(pool.RegionSurfaces[6]->Active());
@@ -532,7 +551,8 @@ TEST_F(RecScene, SecondReciprReplacesBodiesAndDoublesCircles) {
   EXPECT_EQ(charts.SeriesSurfUp->Count(), surfUp);
   EXPECT_EQ(charts.SeriesSurfResPlane->Count(), 4);
   EXPECT_EQ(charts.SeriesSurfIncRes->Count(), 4);
-  for (TPoint3DSeries* circle : {charts.SeriesCircle1, charts.SeriesCircle2, charts.SeriesCircle3, charts.SeriesCircle4})
+  for (TPoint3DSeries* circle :
+       {charts.SeriesCircle1, charts.SeriesCircle2, charts.SeriesCircle3, charts.SeriesCircle4})
     EXPECT_EQ(circle->Count(), 2 * 61);
   EXPECT_EQ(charts.SeriesPointRes->Count(), 2 * nodes);
   // The Kh sphere of the incident wave: centred at -K0, appended unless cleared.

@@ -95,9 +95,7 @@ TEST_F(SceneTest, ClearWithNoLatticeKeepsAFiniteRange) {
 }
 
 TEST_F(SceneTest, LineWidthFollowsWindowWidth) {
-  const struct {
-    int32_t width, lineWidth;
-  } cases[] = {{300, 2}, {500, 3}, {748, 4}, {0, 2}};
+  const struct { int32_t width, lineWidth; } cases[] = {{300, 2}, {500, 3}, {748, 4}, {0, 2}};
   for (const auto& c : cases) {
     EXPECT_EQ(LineWidthFor(c.width), c.lineWidth) << c.width;
   }
@@ -111,7 +109,7 @@ TEST_F(SceneTest, LineWidthFollowsWindowWidth) {
 struct UnitCellCase {
   const char* name;
   bool blackWhite;
-  int firstKind;   // atoms of radius 0.2
+  int firstKind;  // atoms of radius 0.2
   TColor colour1;
   TColor colour2;  // of the atoms of radius 0.25
 };

@@ -222,9 +222,9 @@ TEST_F(AnimationWindow, EveryCommandShowsTheAnglesItSolvedAndTheBlackWhiteLook) 
   const struct {
     QPushButton* button;
     bool blackWhite;
-  } cases[] = {{f().ButtonSet, true},     {f().ButtonRecipr, false}, {f().ButtonKhSphere, true},
-               {f().ButtonMove, false},   {f().ButtonRotK, true},    {f().ButtonK0KhTor, false},
-               {f().ButtonPSD, true},     {f().ButtonAzCone, false}};
+  } cases[] = {{f().ButtonSet, true},   {f().ButtonRecipr, false}, {f().ButtonKhSphere, true},
+               {f().ButtonMove, false}, {f().ButtonRotK, true},    {f().ButtonK0KhTor, false},
+               {f().ButtonPSD, true},   {f().ButtonAzCone, false}};
   for (const auto& c : cases) {
     const std::string what = c.button->objectName().toStdString();
     f().ButtonClear->click();  // the labels read 0 after a recompute

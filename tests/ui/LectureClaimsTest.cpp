@@ -122,8 +122,8 @@ class LectureClaimsTest : public SlideWindowFixture {
 TEST_F(LectureClaimsTest, EveryShippedTitleSaysWhatItsSlideShows) {
   QFile file(qEnvironmentVariable("KORVEX_CLAIMS", QStringLiteral(KORVEX_CLAIMS_FILE)));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  const TLectureLists lecture = ParseLecture(
-      ReadLectureLines(qEnvironmentVariable("KORVEX_LECTURE", QStringLiteral(KORVEX_LECTURE_FILE))));
+  const TLectureLists lecture = ParseLecture(ReadLectureLines(
+      qEnvironmentVariable("KORVEX_LECTURE", QStringLiteral(KORVEX_LECTURE_FILE))));
   LoadFigures(QStringLiteral(KORVEX_FIG_DIR));
   form->show();
   int checked = 0;

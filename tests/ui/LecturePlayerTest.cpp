@@ -447,12 +447,14 @@ TEST_F(LecturePlayerTest, SlidesCarryPresenterModeAndOldSlidesPlayAsBefore) {
   f().ButtonCopySlide->click();
   ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   const QString recorded = QGuiApplication::clipboard()->text().section(QLatin1Char('~'), 0, 0);
-  EXPECT_TRUE(recorded.endsWith(QStringLiteral(",Presenter,Clear,Sethkl,"))) << recorded.toStdString();
+  EXPECT_TRUE(recorded.endsWith(QStringLiteral(",Presenter,Clear,Sethkl,")))
+      << recorded.toStdString();
   f().ButtonPresenter->click();
   ASSERT_FALSE(form->PresenterMode());
 
   const QString old = Slide(QStringLiteral("Clear,Sethkl,"));
-  lecture({old + QStringLiteral("~old"), recorded + QStringLiteral("~new"), old + QStringLiteral("~old again")});
+  lecture({old + QStringLiteral("~old"), recorded + QStringLiteral("~new"),
+           old + QStringLiteral("~old again")});
   pick(0);
   EXPECT_FALSE(form->PresenterMode());
   EXPECT_TRUE(form->Charts().Chart2.Look().IsDefault());
@@ -505,7 +507,8 @@ TEST_F(LecturePlayerTest, SlideViewsHoldUntilTheNextSlide) {
   TView3DOptions& view1 = form->Charts().Chart1.View3DOptions();
   TView3DOptions& view2 = form->Charts().Chart2.View3DOptions();
   const QString plain = Slide(QStringLiteral("Clear,Sethkl,"));
-  lecture({plain + QStringLiteral("~plain"), Slide(QStringLiteral("Clear,Sethkl,FaceOn,")) + QStringLiteral("~face on"),
+  lecture({plain + QStringLiteral("~plain"),
+           Slide(QStringLiteral("Clear,Sethkl,FaceOn,")) + QStringLiteral("~face on"),
            Slide(QStringLiteral("Clear,Sethkl,CloseUp,")) + QStringLiteral("~close up"),
            Slide(QStringLiteral("Clear,Sethkl,FaceOn,CloseUp,")) + QStringLiteral("~both"),
            plain + QStringLiteral("~plain again")});
@@ -513,9 +516,7 @@ TEST_F(LecturePlayerTest, SlideViewsHoldUntilTheNextSlide) {
   const int rotation[2] = {view1.Rotation(), view2.Rotation()};
   const int elevation[2] = {view1.Elevation(), view2.Elevation()};
   const int zoom[2] = {view1.Zoom(), view2.Zoom()};
-  const struct {
-    bool faceOn, closeUp;
-  } slides[] = {{true, false}, {false, true}, {true, true}};
+  const struct { bool faceOn, closeUp; } slides[] = {{true, false}, {false, true}, {true, true}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i + 1);
     key(Qt::Key_PageDown);

@@ -49,7 +49,9 @@ class PictureTest : public WindowFixture {
 TOffscreenGL* PictureTest::gl_ = nullptr;
 
 bool Near(QRgb a, QColor b) {
-  return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) <= 60;
+  return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) +
+             std::abs(qBlue(a) - b.blue()) <=
+         60;
 }
 
 // K0, Kh and Q stand out of the node cloud of "Recipr": along each shaft, between its foot and
@@ -64,10 +66,12 @@ TEST_F(PictureTest, WaveVectorsShowOverTheNodes) {
     ASSERT_EQ(beams.Count(), 3);
     for (const bool gl : {false, true}) {
       const QImage image = picture(form->ChartView2(), gl);
-      const TProjection proj = TProjection::ForChart(form->Charts().Chart2, image.width(), image.height());
+      const TProjection proj =
+          TProjection::ForChart(form->Charts().Chart2, image.width(), image.height());
       for (int i = 0; i < beams.Count(); ++i) {
         const TChartPoint& p = beams.Point(i);
-        const QColor colour(RedOf(beams.ValueColor(i)), GreenOf(beams.ValueColor(i)), BlueOf(beams.ValueColor(i)));
+        const QColor colour(RedOf(beams.ValueColor(i)), GreenOf(beams.ValueColor(i)),
+                            BlueOf(beams.ValueColor(i)));
         const auto a = proj.Project(p.X, p.Y, p.Z);
         const auto b = proj.Project(p.EndX, p.EndY, p.EndZ);
         const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
@@ -79,15 +83,17 @@ TEST_F(PictureTest, WaveVectorsShowOverTheNodes) {
           const double x = a[0] + (b[0] - a[0]) * d / len, y = a[1] + (b[1] - a[1]) * d / len;
           ++seen;
           for (const double side : {0.0, 1.0, -1.0}) {
-            const int px = static_cast<int>(std::lround(x + side * nx)), py = static_cast<int>(std::lround(y + side * ny));
+            const int px = static_cast<int>(std::lround(x + side * nx)),
+                      py = static_cast<int>(std::lround(y + side * ny));
             if (image.rect().contains(px, py) && Near(image.pixel(px, py), colour)) {
               ++coloured;
               break;
             }
           }
         }
-        EXPECT_GE(coloured, 0.9 * seen) << hkl[0] << hkl[1] << hkl[2] << (gl ? " OpenGL " : " canvas ")
-                                         << beams.Label(i) << ": " << coloured << " of " << seen;
+        EXPECT_GE(coloured, 0.9 * seen)
+            << hkl[0] << hkl[1] << hkl[2] << (gl ? " OpenGL " : " canvas ") << beams.Label(i)
+            << ": " << coloured << " of " << seen;
       }
     }
   }
@@ -104,7 +110,8 @@ TEST_F(PictureTest, CoplanarFacesShowOneColour) {
   ASSERT_EQ(surface.Count(), 4);
   for (const bool gl : {false, true}) {
     const QImage image = picture(form->ChartView1(), gl);
-    const TProjection proj = TProjection::ForChart(form->Charts().Chart1, image.width(), image.height());
+    const TProjection proj =
+        TProjection::ForChart(form->Charts().Chart1, image.width(), image.height());
     QPointF corners[4];
     for (int i = 0; i < 4; ++i) {
       const auto c = proj.Project(surface.XValue(i), surface.YValue(i), surface.ZValue(i));
@@ -125,7 +132,8 @@ TEST_F(PictureTest, CoplanarFacesShowOneColour) {
           ++seen;
           const QRgb c = image.pixel(p);
           if (std::abs(qRed(c) - qRed(expected)) + std::abs(qGreen(c) - qGreen(expected)) +
-                  std::abs(qBlue(c) - qBlue(expected)) > 60)
+                  std::abs(qBlue(c) - qBlue(expected)) >
+              60)
             ++other;
         }
       }

@@ -28,17 +28,18 @@ std::string Dump(const TChart& chart) {
   o.precision(17);
   for (const TChartSeries* s : chart.Series()) {
     o << s->Name() << ' ' << int(s->Kind()) << ' ' << s->Active() << ' ' << s->SeriesColor() << ' '
-      << s->Pen().Width << ' ' << s->Pen().Color << ' ' << s->Marks().Visible << ' ' << s->Marks().Font.Height
-      << '|';
+      << s->Pen().Width << ' ' << s->Pen().Color << ' ' << s->Marks().Visible << ' '
+      << s->Marks().Font.Height << '|';
     if (const auto* p = dynamic_cast<const TPoint3DSeries*>(s))
       o << p->LinePen().Width << ' ' << p->LinePen().Color << ' ' << p->Pointer().Size << ' '
         << p->Pointer().Transparency << ' ' << p->Pointer().Pen.Visible << '|';
     if (const auto* v = dynamic_cast<const TVector3DSeries*>(s))
       o << v->StartArrow().Width << ' ' << v->EndArrow().Width << '|';
-    if (const auto* u = dynamic_cast<const TCustom3DSurfaceSeries*>(s)) o << u->Transparency() << '|';
+    if (const auto* u = dynamic_cast<const TCustom3DSurfaceSeries*>(s))
+      o << u->Transparency() << '|';
     for (const TChartPoint& q : s->Points())
-      o << q.X << ',' << q.Y << ',' << q.Z << ',' << q.Radius << ',' << q.EndX << ',' << q.EndY << ',' << q.EndZ
-        << ',' << q.Color << ',' << q.Label << ';';
+      o << q.X << ',' << q.Y << ',' << q.Z << ',' << q.Radius << ',' << q.EndX << ',' << q.EndY
+        << ',' << q.EndZ << ',' << q.Color << ',' << q.Label << ';';
     o << '\n';
   }
   return o.str();
@@ -82,7 +83,8 @@ class PresenterTest : public WindowFixture {
   TChartCatalogue& charts() { return form->Charts(); }
   // Both charts drawn on the canvas at one size, as the views draw them.
   std::pair<QImage, QImage> pictures() {
-    return {form->ChartView1().CanvasPicture(QSize(320, 320)), form->ChartView2().CanvasPicture(QSize(320, 320))};
+    return {form->ChartView1().CanvasPicture(QSize(320, 320)),
+            form->ChartView2().CanvasPicture(QSize(320, 320))};
   }
   void draw() {
     f().ButtonClear->click();
@@ -103,7 +105,8 @@ TEST_F(PresenterTest, SwitchingChangesNoValueAndComesBackExactly) {
   const auto looks = WidgetLooks(f());
   const QSize size = form->size();
   const auto before = pictures();
-  EXPECT_TRUE(charts().Chart1.Foot().Visible && charts().Chart2.SubFoot().Visible) << "credit lines";
+  EXPECT_TRUE(charts().Chart1.Foot().Visible && charts().Chart2.SubFoot().Visible)
+      << "credit lines";
 
   f().ButtonPresenter->click();
   QApplication::processEvents();
@@ -130,8 +133,10 @@ TEST_F(PresenterTest, SwitchingChangesNoValueAndComesBackExactly) {
   EXPECT_EQ(f().Chart2->size(), f().Chart1->size());
 
   const auto shown = pictures();
-  EXPECT_FALSE(charts().Chart1.Foot().Visible || charts().Chart1.SubFoot().Visible) << "credit lines";
-  EXPECT_FALSE(charts().Chart2.Foot().Visible || charts().Chart2.SubFoot().Visible) << "credit lines";
+  EXPECT_FALSE(charts().Chart1.Foot().Visible || charts().Chart1.SubFoot().Visible)
+      << "credit lines";
+  EXPECT_FALSE(charts().Chart2.Foot().Visible || charts().Chart2.SubFoot().Visible)
+      << "credit lines";
   EXPECT_NE(shown.first, before.first);
   EXPECT_NE(shown.second, before.second);
 
@@ -159,7 +164,8 @@ TEST_F(PresenterTest, SwitchingChangesNoValueAndComesBackExactly) {
   const auto after = pictures();
   EXPECT_TRUE(after.first == before.first);
   EXPECT_TRUE(after.second == before.second);
-  EXPECT_TRUE(charts().Chart1.Foot().Visible && charts().Chart2.SubFoot().Visible) << "credit lines";
+  EXPECT_TRUE(charts().Chart1.Foot().Visible && charts().Chart2.SubFoot().Visible)
+      << "credit lines";
 }
 
 // On a 1280 x 720 projector the larger strips run on in more rows instead of past the screen's
@@ -176,13 +182,14 @@ TEST_F(PresenterTest, LargerControlsStayOnASmallScreen) {
   const QSize start = form->size();
   const double startFont = f().ButtonMove->font().pointSizeF();
   const struct {
-    QRect screen;  // less a task bar
+    QRect screen;        // less a task bar
     double least, most;  // of the controls' font, over its start size
   } cases[] = {{QRect(0, 0, 1280, 680), 1, 1.35}, {QRect(0, 0, 1920, 1040), 1.6, 1.7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen.width());
     form->FitToScreen(c.screen);
-    form->setGeometry(c.screen.marginsRemoved(QMargins(0, 0, 0, form->frameGeometry().height() - form->height())));
+    form->setGeometry(c.screen.marginsRemoved(
+        QMargins(0, 0, 0, form->frameGeometry().height() - form->height())));
     QApplication::processEvents();
     f().ButtonPresenter->click();
     QApplication::processEvents();
@@ -194,8 +201,10 @@ TEST_F(PresenterTest, LargerControlsStayOnASmallScreen) {
         if (w->isHidden() || w->window() != form.get()) continue;
         // Across the whole width; down to a pixel of a drop-down's frame at the bottom.
         const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(r.left() >= 0 && r.right() <= form->rect().right()) << w->objectName().toStdString();
-        EXPECT_TRUE(r.top() >= 0 && r.bottom() <= form->rect().bottom() + 1) << w->objectName().toStdString();
+        EXPECT_TRUE(r.left() >= 0 && r.right() <= form->rect().right())
+            << w->objectName().toStdString();
+        EXPECT_TRUE(r.top() >= 0 && r.bottom() <= form->rect().bottom() + 1)
+            << w->objectName().toStdString();
       }
     const double grown = f().ButtonMove->font().pointSizeF() / startFont;
     EXPECT_GE(grown, c.least);
@@ -221,8 +230,8 @@ TEST_F(PresenterTest, F5SwitchesItFromAnywhereAndLectureKeysLeaveIt) {
     if (s->key() == QKeySequence(Qt::Key_F5)) f5 = s;
   ASSERT_NE(f5, nullptr);
   EXPECT_EQ(f5->context(), Qt::ApplicationShortcut);
-  for (const QKeySequence& lecture : {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageUp),
-                                     QKeySequence(Qt::Key_Space)})
+  for (const QKeySequence& lecture :
+       {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Space)})
     EXPECT_NE(f5->key(), lecture);
   emit f5->activated();
   EXPECT_TRUE(form->PresenterMode());

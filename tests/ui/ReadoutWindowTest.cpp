@@ -218,10 +218,11 @@ TEST_F(ReadoutWindow, LayerPanelDescribesEverySlideItFollows) {
   form->show();
   QLabel& panel = form->NodeReader().AnglePanel();
   for (const TPanelRow& row : rows) {
-    const QString slide = QLatin1String(row.Hkl) +
-                          QStringLiteral("001110,0000000000,11,GaAs,InAs,%1,1.5405929,2,-1,00000,"
-                                         "0,0,60,2,0,2,1,1000000100000,Clear,%2,~layer panel")
-                              .arg(QLatin1String(row.Strain), QLatin1String(row.Command));
+    const QString slide =
+        QLatin1String(row.Hkl) + QStringLiteral(
+                                     "001110,0000000000,11,GaAs,InAs,%1,1.5405929,2,-1,00000,"
+                                     "0,0,60,2,0,2,1,1000000100000,Clear,%2,~layer panel")
+                                     .arg(QLatin1String(row.Strain), QLatin1String(row.Command));
     SCOPED_TRACE(slide.toStdString());
     LoadLecture(ParseLecture({slide}));
     f().ComboBoxSteps->setCurrentIndex(0);

@@ -57,9 +57,9 @@ int Rounds() {
 // The buttons that draw, in the order a user might take them; the animations come after the
 // scenes they move in.
 constexpr const char* DrawingButtons[] = {
-    "ButtonGaAs",  "ButtonSet",  "ButtonReal",    "ButtonRecipr", "ButtonRec2D",
-    "ButtonKhSphere", "ButtonMove", "ButtonRotK", "ButtonRotRec", "ButtonK0KhTor",
-    "ButtonPSD",   "ButtonAzCone", "ButtonClear",
+    "ButtonGaAs",     "ButtonSet",    "ButtonReal",  "ButtonRecipr", "ButtonRec2D",
+    "ButtonKhSphere", "ButtonMove",   "ButtonRotK",  "ButtonRotRec", "ButtonK0KhTor",
+    "ButtonPSD",      "ButtonAzCone", "ButtonClear",
 };
 
 // Every second round draws the layer beside the substrate with the optional parts of the
@@ -125,10 +125,11 @@ TEST_F(RepeatedCommands, EveryDrawingCommandRepeatedKeepsTheResidentMemoryBounde
     if (round == settled) atSettled = ResidentKiB();
     if (round == rounds) last = ResidentKiB();
   }
-  std::printf("%d rounds of %zu drawing commands on both renderers in %.1f s; resident memory "
-              "after round 1: %.1f MiB, round %d: %.1f MiB, round %d: %.1f MiB\n",
-              rounds, std::size(DrawingButtons) + 1, clock.elapsed() / 1000.0, first / 1024.0,
-              settled, atSettled / 1024.0, rounds, last / 1024.0);
+  std::printf(
+      "%d rounds of %zu drawing commands on both renderers in %.1f s; resident memory "
+      "after round 1: %.1f MiB, round %d: %.1f MiB, round %d: %.1f MiB\n",
+      rounds, std::size(DrawingButtons) + 1, clock.elapsed() / 1000.0, first / 1024.0, settled,
+      atSettled / 1024.0, rounds, last / 1024.0);
   ASSERT_GT(atSettled, 0) << "no VmRSS in /proc/self/status";
   EXPECT_LT(last - atSettled, KORVEX_REPEAT_GROWTH_MIB * 1024L)
       << "resident memory grew from " << atSettled / 1024 << " MiB after round " << settled

@@ -56,7 +56,8 @@ TEST_F(WindowTest, StartUpRunsTheFirstCycleAndReset) {
   EXPECT_NEAR(charts().Chart2.BottomAxis().Maximum(), 1.948, 5e-4);
   EXPECT_NEAR(charts().Chart1.BottomAxis().Maximum(), 2 * 2 * Structure1->LatticeA, 1e-9);
   EXPECT_GT(Structure1->LatticeA, 5.4);
-  EXPECT_EQ(f().StatusBar->currentMessage(), QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
+  EXPECT_EQ(f().StatusBar->currentMessage(),
+            QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
 }
 
 // On the common screens (a task bar of 40 pixels taken off) the window lies inside the free
@@ -81,17 +82,19 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
     EXPECT_EQ(f().Chart2->x(), f().Chart1->x() + side) << what;
     EXPECT_LE(std::abs(f().Chart1->x() - (area.width() - f().Chart2->x() - side)), 1) << what;
     EXPECT_LE(std::abs(f().Chart1->y() - (area.height() - f().Chart1->y() - side)), 1) << what;
-    for (const QWidget* w : std::initializer_list<const QWidget*>{f().ComboBoxSteps, f().StatusBar}) {
+    for (const QWidget* w :
+         std::initializer_list<const QWidget*>{f().ComboBoxSteps, f().StatusBar}) {
       const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
       EXPECT_TRUE(w->isVisible()) << what;
       EXPECT_GE(r.height(), 15) << what;
       EXPECT_TRUE(form->rect().contains(r)) << what << " " << w->objectName().toStdString();
     }
   };
-  for (const QSize screenSize : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768),
-                                 QSize(1920, 1080), QSize(800, 600)}) {
+  for (const QSize screenSize :
+       {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080), QSize(800, 600)}) {
     const QRect screen(QPoint(0, 0), screenSize - QSize(0, 40));
-    const std::string name = std::to_string(screenSize.width()) + "x" + std::to_string(screenSize.height());
+    const std::string name =
+        std::to_string(screenSize.width()) + "x" + std::to_string(screenSize.height());
     form->move(344, 138);
     form->resize(start);
     form->FitToScreen(screen);
@@ -107,7 +110,8 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
     EXPECT_TRUE(fits || screenSize.width() < 1024) << name;
     if (!fits) {
       EXPECT_EQ(form->width(), controls) << name;
-      check(QRect(screen.topLeft(), QSize(frame.width(), screen.height())), name + " at the start size");
+      check(QRect(screen.topLeft(), QSize(frame.width(), screen.height())),
+            name + " at the start size");
     } else {
       check(screen, name + " at the start size");
       // So also after presenter mode has been switched on and off again.
@@ -121,9 +125,9 @@ TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
     }
     // Maximised: the frame the window system draws fills the screen.
     const QRect inner = form->geometry(), outer = form->frameGeometry();
-    const QRect maximised = screen.marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                           outer.right() - inner.right(),
-                                                           outer.bottom() - inner.bottom()));
+    const QRect maximised = screen.marginsRemoved(
+        QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom()));
     form->setGeometry(maximised);
     QApplication::processEvents();
     EXPECT_EQ(form->size(), maximised.size()) << name;
@@ -155,12 +159,15 @@ void WindowTest::labelsDoNotOverprint(QSize size) {
     QStringList texts;
     for (size_t i = 0; i < labels.size(); ++i) {
       texts.append(labels[i].Text);
-      EXPECT_TRUE(area.contains(labels[i].Box)) << chart->Name << " " << labels[i].Text.toStdString();
+      EXPECT_TRUE(area.contains(labels[i].Box))
+          << chart->Name << " " << labels[i].Text.toStdString();
       for (size_t j = 0; j < i; ++j)
         EXPECT_FALSE(labels[i].Box.intersects(labels[j].Box))
-            << chart->Name << ": " << labels[i].Text.toStdString() << " over " << labels[j].Text.toStdString();
+            << chart->Name << ": " << labels[i].Text.toStdString() << " over "
+            << labels[j].Text.toStdString();
     }
-    for (const char* beam : {"K0", "Kh"}) EXPECT_TRUE(texts.contains(QLatin1String(beam))) << chart->Name << " " << beam;
+    for (const char* beam : {"K0", "Kh"})
+      EXPECT_TRUE(texts.contains(QLatin1String(beam))) << chart->Name << " " << beam;
     if (chart == &charts().Chart2) {
       EXPECT_TRUE(texts.contains(QStringLiteral("Q")));
       EXPECT_GT(texts.size(), 40);
@@ -179,7 +186,8 @@ TEST_F(WindowTest, SecondStructureForcesTheNormal) {
   f().CheckBoxStr2->setChecked(true);
   gaAs();
   EXPECT_EQ((Settings.Normal), (std::array<int32_t, 3>{0, 0, 1}));
-  EXPECT_EQ(f().EditHnorm->text() + f().EditKnorm->text() + f().EditLnorm->text(), QStringLiteral("001"));
+  EXPECT_EQ(f().EditHnorm->text() + f().EditKnorm->text() + f().EditLnorm->text(),
+            QStringLiteral("001"));
 }
 
 TEST_F(WindowTest, StrainTextIsWrittenBackAsANumber) {
@@ -201,7 +209,7 @@ TEST_F(WindowTest, IntegerErrorStopsTheCommandAtItsField) {
   f().EditHnorm->setText(QStringLiteral("1"));
   gaAs();
   EXPECT_EQ(errors, QStringList{QStringLiteral("'x' is not a valid integer value")});
-  EXPECT_DOUBLE_EQ(Settings.Lambda, 2.5);       // read before the field
+  EXPECT_DOUBLE_EQ(Settings.Lambda, 2.5);  // read before the field
   EXPECT_EQ(Settings.RelaxationText, "r");
   EXPECT_EQ((Settings.Normal), (std::array<int32_t, 3>{0, 0, 1}));  // after it: unchanged
   EXPECT_EQ(drawnAtoms(), 0);
@@ -309,9 +317,12 @@ TEST_F(WindowTest, RefusedInputStopsBeforeDrawing) {
     const char* message;
   } cases[] = {
       {&Ui::TFormParam::EditNReal, "1000", "NReal must lie between -15 and 15; 1000 is refused."},
-      {&Ui::TFormParam::EditMaxPoints, "100000", "MaxPoints must lie between 1 and 100; 100000 is refused."},
-      {&Ui::TFormParam::EditNRecMax, "100000", "NRecMax must lie between -30 and 30; 100000 is refused."},
-      {&Ui::TFormParam::EditNRecMax, "20,1,1000,3", "NRecMax limit must lie between -30 and 30; 1000 is refused."},
+      {&Ui::TFormParam::EditMaxPoints, "100000",
+       "MaxPoints must lie between 1 and 100; 100000 is refused."},
+      {&Ui::TFormParam::EditNRecMax, "100000",
+       "NRecMax must lie between -30 and 30; 100000 is refused."},
+      {&Ui::TFormParam::EditNRecMax, "20,1,1000,3",
+       "NRecMax limit must lie between -30 and 30; 1000 is refused."},
       {&Ui::TFormParam::EditStepTime, "0", "1 step, ms must lie between 1 and 1000; 0 is refused."},
   };
   for (const auto& c : cases) {
@@ -334,7 +345,8 @@ TEST_F(WindowTest, WavelengthMustBePositive) {
     f().EditLambda->setText(QString::fromLatin1(text));
     gaAs();
     ASSERT_EQ(errors.size(), 1) << text;
-    EXPECT_TRUE(errors.front().contains(QStringLiteral("wavelength"))) << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("wavelength")))
+        << errors.front().toStdString();
     EXPECT_EQ(drawnAtoms(), 0);
   }
   f().EditLambda->setText(QStringLiteral("1.54"));
@@ -502,8 +514,10 @@ TEST(FormCreateTest, LectureAndFiguresBesideTheProgramsData) {
     TForm1 bare;
     EXPECT_EQ(bare.Controls().ComboBoxSteps->count(), 0);
     EXPECT_EQ(bare.Controls().ComboBoxFig->count(), 1);
-    EXPECT_EQ(bare.StatusText(),
-              QStringLiteral(" No lecture: lecture.txt is neither in the current folder nor beside the program"));
+    EXPECT_EQ(
+        bare.StatusText(),
+        QStringLiteral(
+            " No lecture: lecture.txt is neither in the current folder nor beside the program"));
   }
   QFile lecture(program.filePath(QStringLiteral("lecture.txt")));
   ASSERT_TRUE(lecture.open(QIODevice::WriteOnly));
@@ -520,7 +534,8 @@ TEST(FormCreateTest, LectureAndFiguresBesideTheProgramsData) {
     EXPECT_EQ(f.ComboBoxSteps->itemText(0), QStringLiteral("Beside λ = 1.54 Å"));
     ASSERT_EQ(f.ComboBoxFig->count(), 2);
     EXPECT_EQ(f.ComboBoxFig->itemText(1), QStringLiteral("4_map"));
-    EXPECT_EQ(installed.StatusText(), QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
+    EXPECT_EQ(installed.StatusText(),
+              QStringLiteral(" Press PgDwn and PgUp to navigate through lecture"));
   }
   // The current directory comes first.
   QFile here(elsewhere.filePath(QStringLiteral("lecture.txt")));
