@@ -23,7 +23,7 @@ while IFS= read -r lib; do files+=("$lib"); done \
   < <(sed -n 's/^[A-Za-z0-9_]*_LIBRARY:FILEPATH=\(\/.*\)$/\1/p' "$cache")
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
 for tool in "$compiler" cmake ctest cpack xvfb-run Xvfb xauth xdotool dpkg-shlibdeps \
-            desktop-file-validate appstreamcli; do
+            desktop-file-validate appstreamcli clang-format; do
   path=$(command -v "$tool" || true)
   [ -n "$path" ] && files+=("$(readlink -f "$path")")
 done

@@ -7,11 +7,13 @@
 # sanitized program gets 500 random events (tools/monkey.sh). The Release run also makes the
 # Debian package and starts the program from it, unpacked into a fresh folder (ctest
 # PackageBuilds and PackageStartsFromItsFolder, tools/check-package.sh). Before any build,
-# tools/check-layers.sh proves that no file includes a header of a higher layer.
+# tools/check-layers.sh proves that no file includes a header of a higher layer, and
+# tools/check-format.sh that every source follows .clang-format.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-packages.sh"
 "$root/tools/check-layers.sh"
+"$root/tools/check-format.sh"
 
 launcher=()
 if command -v ccache >/dev/null; then
