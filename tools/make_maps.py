@@ -172,7 +172,8 @@ def draw_rotated(image, text, f, centre_x, centre_y):
     strip = Image.new("L", (w, h), 0)
     ImageDraw.Draw(strip).text((2, 2), text, font=f, fill=255)
     strip = strip.rotate(90, expand=True)
-    mask = strip.point(lambda v: 255 if v >= 128 else 0)
+    # A low threshold keeps the thin strokes, such as the superscript minus of "Å⁻¹".
+    mask = strip.point(lambda v: 255 if v >= 48 else 0)
     image.paste(BLACK, (centre_x - strip.width // 2, centre_y - strip.height // 2,
                         centre_x - strip.width // 2 + strip.width, centre_y - strip.height // 2 + strip.height), mask)
 
@@ -237,12 +238,21 @@ def render(number, name, layer_name, strain, hkl, caption, tool):
                 c = int(round((q_x - qx_left) / D - 0.5))
                 if 0 <= c < N:
                     draw.point((PLOT_LEFT + c, PLOT_TOP + r), fill=GREY)
-        draw.text((PLOT_LEFT + 4, PLOT_TOP + 4), "dotted: strained line (vertical)", font=small, fill=GREY)
-        draw.text((PLOT_LEFT + 4, PLOT_TOP + 20), "and relaxed line (towards Q = 0)", font=small, fill=GREY)
 
-    for role, node, c, r in found:
+    # Each structure's node where the program puts it, as a ring, named beside it on white, so
+    # that the map can be read against the reciprocal chart and no name lies on a peak.
+    for role, node, _, _ in found:
+        x = PLOT_LEFT + (node[0] - qx_left) / D
+        y = PLOT_TOP + (QZ_TOP - node[1]) / D
+        for width, colour in ((3, WHITE), (1, BLACK)):
+            draw.ellipse((x - 6, y - 6, x + 6, y + 6), outline=colour, width=width)
         label = SUBSTRATE if role == "substrate" else layer_name
-        draw.text((PLOT_LEFT + c + 12, PLOT_TOP + r - 8), label, font=small, fill=BLACK)
+        w = text_width(draw, label, small)
+        # Right of the ring, or left of it where the plot's edge is near.
+        lx = x + 10 if x + 10 + w + 2 < PLOT_LEFT + N else x - 10 - w
+        box = (int(lx) - 2, int(y) - 16, int(lx) + w + 2, int(y) - 2)
+        draw.rectangle(box, fill=WHITE)
+        draw.text((int(lx), int(y) - 17), label, font=small, fill=BLACK)
 
     draw.rectangle((PLOT_LEFT - 1, PLOT_TOP - 1, PLOT_LEFT + N, PLOT_TOP + N), outline=BLACK)
     for v in ticks(qx_left, qx_left + N * D, 0.01):
@@ -285,6 +295,8 @@ def render(number, name, layer_name, strain, hkl, caption, tool):
     if layer is None:
         model = ["Kinematic model: substrate node with its truncation rod along the normal;",
                  "Gaussian instrument resolution of %.4f Å⁻¹." % RESOLUTION]
+    model.append("Rings: the nodes of the reciprocal lattice." if layer is None or hkl == (0, 0, 4) else
+                 "Rings: the nodes; dotted: the strained line (vertical) and the relaxed line (to Q = 0).")
     for i, line in enumerate(model):
         draw.text((8, PLOT_TOP + N + 48 + 15 * i), line, font=small, fill=BLACK)
 
