@@ -214,7 +214,7 @@ SLIDES = [
     slide("Multiple-beam diffraction: nodes that touch the Ewald sphere during the turn light up.",
           ["Clear", "Recipr", "RotK"], nbeam=1, octant=1),
     slide("Rot.R: the lattice turns about the normal and its nodes cross the Ewald sphere.",
-          ["Clear", "Sethkl", "RotR"]),
+          ["Clear", "Sethkl", "RotR"], octant=1),
     slide("Boublik: the incident beam swings through 180°; its Kh spheres sweep the reachable region.",
           ["Clear", "Tor"], spheres=1),
 
