@@ -114,12 +114,15 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
   title(chart.Title(), true);
   title(chart.Foot(), false);
   title(chart.SubFoot(), false);
-  // No label covers the arrows drawn on top.
+  // No label covers the arrows drawn on top. A node's label keeps clear of the widest of
+  // their shafts, which may end on the node (Kh and Q on the reflection's).
+  double widestShaft = 0;
   for (const TChartSeries* s : chart.Series()) {
     if (!s->Active() || s->Kind() != TSeriesKind::Vector3D ||
         !static_cast<const TVector3DSeries*>(s)->OnTop())
       continue;
     const double half = HalfShaft(*s, look);
+    widestShaft = std::max(widestShaft, half);
     for (const TChartPoint& q : s->Points()) {
       if (!Finite3(q.X, q.Y, q.Z) || !Finite3(q.EndX, q.EndY, q.EndZ)) continue;
       const auto a = proj.Project(q.X, q.Y, q.Z);
@@ -176,7 +179,8 @@ std::vector<TChartLabel> CollectLabels(const TChart& chart, const TProjection& p
       if (m.Clip && !area.contains(QPointF(c[0], c[1]))) continue;
       double off = 4;
       if (s->Kind() == TSeriesKind::Bubble3D && std::isfinite(q.Radius) && q.Radius > 0)
-        off = std::min(1e4, q.Radius * proj.ScaleAt(c[2]) * 0.75);
+        // Clear of a small node's edge, and of the shafts of arrows that end on it.
+        off = std::min(1e4, std::max(widestShaft + 2, q.Radius * proj.ScaleAt(c[2]) * 0.75));
       else if (vec)
         off = std::max(6.0, 4 + HalfShaft(*s, look));  // clear of the shaft and its halo
       TMark mark{make(QString::fromStdString(q.Label), m.Font, QPointF(0, 0), !m.Transparent),

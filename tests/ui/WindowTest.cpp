@@ -61,8 +61,9 @@ TEST_F(WindowTest, StartUpRunsTheFirstCycleAndReset) {
 }
 
 // On the common screens (a task bar of 40 pixels taken off) the window lies inside the free
-// area, whether first shown there or then maximised, except where the screen is narrower than
-// the control strips: then it is as wide as they are and no wider. The charts are equal
+// area, whether first shown there or then maximised: where the screen is narrower than the
+// control strips, their panels run on in further rows, and only where a single panel is wider
+// than the screen is the window as wide as the widest one. The charts are equal
 // squares as large as the chart area allows, side by side and centred; the lecture strip with
 // the slide title shows.
 TEST_F(WindowTest, WindowFitsTheScreenWithSquareCharts) {
@@ -149,6 +150,43 @@ TEST_F(WindowTest, LabelsDoNotOverprint) {
     f().ButtonRecipr->click();
     labelsDoNotOverprint(f().Chart2->size());
   }
+}
+
+// "Set hkl" with "Marks": the reflection is named beside its node, where the arrows of Kh and Q
+// end on it, at the start size and on a projector, in the default look and in presenter mode
+// (whose shafts are twice as wide), and with the reciprocal chart brought closer.
+TEST_F(WindowTest, TheReflectionIsNamedWhereKhAndQEnd) {
+  form->show();
+  f().CheckBoxMarks->setChecked(true);
+  const QSize start = form->size();
+  for (const bool presenter : {false, true}) {
+    if (presenter) f().ButtonPresenter->click();
+    for (const char* hkl : {"004", "224"}) {
+      for (const QSize window : {start, QSize(1280, 720)}) {
+        for (const int zoom : {100, 200}) {
+          SCOPED_TRACE(std::string(hkl) + " at " + std::to_string(window.width()) +
+                       (presenter ? ", presenter" : "") + ", zoom " + std::to_string(zoom));
+          form->resize(window);
+          f().EditH->setText(QString(QLatin1Char(hkl[0])));
+          f().EditK->setText(QString(QLatin1Char(hkl[1])));
+          f().EditL->setText(QString(QLatin1Char(hkl[2])));
+          f().ButtonClear->click();
+          charts().Chart2.View3DOptions().SetZoom(zoom);
+          f().ButtonSet->click();
+          QApplication::processEvents();
+          const QSize size = f().Chart2->size();
+          const TProjection proj =
+              TProjection::ForChart(charts().Chart2, size.width(), size.height());
+          QStringList texts;
+          for (const TChartLabel& label : CollectLabels(charts().Chart2, proj, size))
+            texts.append(label.Text);
+          EXPECT_TRUE(texts.contains(QString::fromLatin1(hkl)))
+              << texts.join(QLatin1Char(',')).toStdString();
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 void WindowTest::labelsDoNotOverprint(QSize size) {
